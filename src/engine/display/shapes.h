@@ -1,0 +1,72 @@
+/// The display objects that put pixels on the screen: shapes and images.
+#pragma once
+
+#include "engine/display/object.h"
+
+#include <memory>
+
+namespace wobbletrek {
+
+class Texture;
+class SheetData;
+
+/// An image cut into frames, which count from 1.
+using ImageSheet = std::shared_ptr<const SheetData>;
+
+/// Anything with a fill, white at first, and an optional outline.
+class Shape : public DisplayObject {
+public:
+    void setColor(const Paint& paint) override { paint_ = paint; }
+    const Paint& getColor() const { return paint_; }
+
+    /// The outline straddles the edge; a line is nothing but its outline.
+    void setStrokeColor(Color color) { strokeColor_ = color; }
+    void setStrokeWidth(double width) { strokeWidth_ = width; }
+
+private:
+    Paint paint_;
+    Color strokeColor_ = WHITE;
+    double strokeWidth_ = 0;
+};
+
+/// A rectangle, with rounded corners if asked; a circle is one that is all corners.
+class Rect : public Shape {
+public:
+    explicit Rect(Size size, double cornerRadius = 0) : size_(size), cornerRadius_(cornerRadius) {}
+    void setSize(Size size) { size_ = size; }
+    Box localBounds() const override;
+
+private:
+    Size size_;
+    double cornerRadius_;
+};
+
+/// Runs from its origin to `end`, one unit wide at first.
+class Line : public Shape {
+public:
+    explicit Line(Vec2 end);
+    Box localBounds() const override;
+
+private:
+    Vec2 end_;
+};
+
+/// A picture file or one frame of a sheet.
+class Image : public Shape {
+public:
+    Image(std::shared_ptr<const Texture> texture, Box pixels, Size size);
+    Box localBounds() const override;
+
+    /// False where the file was missing or did not decode; such an image draws nothing.
+    bool loaded() const { return texture_ != nullptr; }
+
+protected:
+    void show(Box pixels, Size size);
+
+private:
+    std::shared_ptr<const Texture> texture_;
+    Box pixels_;
+    Size size_;
+};
+
+} // namespace wobbletrek
