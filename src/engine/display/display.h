@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/folder.h"
+#include "engine/display/canvas.h"
 #include "engine/display/group.h"
 #include "engine/display/shapes.h"
 #include "engine/display/sprite.h"
@@ -20,6 +21,9 @@ public:
     void setFocus(DisplayObject* object, int touchId);
     /// Gives back the focus of every touch.
     void releaseFocus();
+
+    /// Draws everything shown, lowest first. Drawing changes nothing in the tree.
+    void draw(Canvas& canvas) const;
 };
 
 enum class StatusBar { hidden, standard, translucent, dark };

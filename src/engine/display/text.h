@@ -1,15 +1,12 @@
 /// UTF-8 text, rasterised at the size at which it appears on the screen.
 #pragma once
 
+#include "engine/display/fonts.h"
 #include "engine/display/shapes.h"
 
 #include <string>
 
 namespace wobbletrek {
-
-class Fonts;
-
-enum class TextAlign { left, center, right };
 
 struct TextOptions {
     std::string text;
