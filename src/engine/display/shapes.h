@@ -62,6 +62,8 @@ public:
 
 protected:
     void show(Box pixels, Size size);
+    /// For pictures that change, such as a playing video.
+    void setTexture(std::shared_ptr<const Texture> texture, Box pixels);
 
 private:
     std::shared_ptr<const Texture> texture_;
