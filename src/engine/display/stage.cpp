@@ -99,7 +99,7 @@ bool Stage::dispatchTouch(const TouchEvent& event) {
             heard.emplace_back(object, object->life());
     };
     for (DisplayObject* hit : hits_)
-        for (DisplayObject* object = hit; object; object = object->parent_)
+        for (DisplayObject* object = hit; object && object != this; object = object->parent_)
             add(object);
     add(this);
 
