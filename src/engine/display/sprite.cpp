@@ -59,6 +59,7 @@ void Sprite::setSequence(std::string_view name) {
     playing_ = false;
     finished_ = false;
     pausedWhilePlaying_ = false;
+    pausedAt_.reset();
     showFrame();
 }
 
@@ -80,9 +81,11 @@ void Sprite::play() {
         // Played to its end: it begins again.
         shown_ = 0;
         finished_ = false;
+        pausedAt_.reset();
         showFrame();
     }
-    base_ = runtime_.now() - static_cast<double>(shown_) * frameTime();
+    base_ = runtime_.now() - pausedAt_.value_or(static_cast<double>(shown_) * frameTime());
+    pausedAt_.reset();
     playing_ = true;
     began_ = false;
     pausedWhilePlaying_ = false;
@@ -91,6 +94,8 @@ void Sprite::play() {
 }
 
 void Sprite::pause() {
+    if (playing_)
+        pausedAt_ = runtime_.now() - base_;
     pausedWhilePlaying_ = playing_;
     playing_ = false;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/display/shapes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ private:
     bool began_ = false;
     bool finished_ = false;
     bool pausedWhilePlaying_ = false;
+    /// How far into the sequence a pause stopped it, so that playing on loses no time.
+    std::optional<Millis> pausedAt_;
     Listener ticks_;
 };
 

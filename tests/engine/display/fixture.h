@@ -24,7 +24,7 @@ inline std::filesystem::path freshFolder() {
     return folder;
 }
 
-/// Pixels of one colour, or of whatever `paint` gives each (x, y); not premultiplied when opaque.
+/// Premultiplied pixels of whatever `paint` gives each (x, y), or of one colour.
 inline Pixels picture(int width, int height,
                       const std::function<std::array<std::uint8_t, 4>(int, int)>& paint) {
     Pixels pixels{.width = width, .height = height};
