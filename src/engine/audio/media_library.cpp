@@ -29,10 +29,9 @@ MediaLibrary::MediaLibrary() : MediaLibrary(defaultCandidates()) {}
 MediaLibrary::MediaLibrary(std::vector<std::filesystem::path> candidates)
     : candidates_(std::move(candidates)) {}
 
-MediaLibrary::~MediaLibrary() {
-    if (handle_)
-        dlclose(handle_);
-}
+// FFmpeg's libraries are not made to be unloaded and loaded again, so the module stays until the
+// process ends, whichever service opened it first.
+MediaLibrary::~MediaLibrary() = default;
 
 std::vector<std::filesystem::path> MediaLibrary::defaultCandidates() {
     std::vector<std::filesystem::path> candidates;
