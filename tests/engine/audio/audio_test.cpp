@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -353,6 +354,24 @@ TEST(SilentAudio, PlaysKeepTimeOnTheClockWithoutADevice) {
     run(2000);
     // 1000 ms of sound and 500 ms of pause.
     EXPECT_NEAR(endedAt, 1500, FRAME_TIME * 1.5);
+}
+
+TEST(SilentAudio, TheSystemDeviceEndsPlaysWhetherOrNotThereIsASoundCard) {
+    Runtime runtime;
+    Missing missing;
+    Folders folders{FolderRoots{}};
+    Audio audio(runtime, folders, missing, AudioOutput::system);
+    Owner owner;
+    bool ended = false;
+    ASSERT_TRUE(
+        audio.play(audio.load(tone(100)), {.onComplete = owner.guarded([&] { ended = true; })}));
+    // A real device plays on the wall clock, a missing one on the application clock.
+    const auto start = std::chrono::steady_clock::now();
+    for (Millis clock = FRAME_TIME; !ended && clock < 3000; clock += FRAME_TIME) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(clock));
+        runtime.runFrame(clock);
+    }
+    EXPECT_TRUE(ended);
 }
 
 } // namespace
