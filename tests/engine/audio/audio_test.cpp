@@ -220,6 +220,23 @@ TEST_F(Mix, PausingSilencesAChannelAndResumingPicksUpWhereItStood) {
     EXPECT_LT(frame().both(), SILENCE);
 }
 
+TEST_F(Mix, AnOffsetOrASeekSkipsTheSilentStart) {
+    // Half a second of silence, then half a second of tone.
+    Pcm late = tone(1000);
+    std::fill_n(late.samples.begin(), late.samples.size() / 2, std::int16_t{0});
+    const SoundRef sound = audio.load(std::move(late));
+
+    audio.play(sound, {.channel = 1});
+    EXPECT_LT(frames(3).first, SILENCE);
+    audio.play(sound, {.channel = 1, .offset = 500});
+    EXPECT_GT(frames(3).second, 0.1);
+    audio.play(sound, {.channel = 1, .repeats = PlayOptions::FOREVER});
+    frame();
+    audio.seek(1, 600);
+    frame();
+    EXPECT_GT(frames(3).second, 0.1);
+}
+
 TEST_F(Mix, FreePlaysSkipReservedChannelsAndANewPlayStopsTheOld) {
     const SoundRef sound = audio.load(tone(1000));
     EXPECT_EQ(audio.reserveChannels(8), 8);
