@@ -269,9 +269,11 @@ std::optional<int> Audio::play(const SoundRef& sound, PlayOptions options) {
         number = freeChannel();
     if (!number || !valid(*number))
         return std::nullopt;
-    stop(*number);
-
     Channel& channel = at(*number);
+    // The play that is replaced hears of it once this one is under way, so that it may start
+    // another in its turn.
+    const auto replaced = channel.sound ? finish(channel) : Callback<void(const PlayEnd&)>();
+
     channel.sound = sound;
     channel.paused = false;
     channel.sourceVolume = 1;
@@ -301,6 +303,7 @@ std::optional<int> Audio::play(const SoundRef& sound, PlayOptions options) {
         alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(channel.origin));
         alSourcePlay(source);
     }
+    replaced(PlayEnd{.channel = *number, .completed = false});
     return number;
 }
 
