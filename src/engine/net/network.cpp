@@ -457,7 +457,16 @@ void Network::deliver() {
         std::erase_if(watched.watchers, [](const Watcher& watcher) { return !watcher.callback; });
     }
 
-    for (auto& transfer : std::exchange(answered_, {})) {
+    // Only what was answered before this frame's delivery began; a callback may cancel any of it.
+    std::vector<Id> due;
+    for (const auto& transfer : answered_)
+        due.push_back(transfer->id);
+    for (const Id id : due) {
+        const auto found = std::ranges::find(answered_, id, [](const auto& t) { return t->id; });
+        if (found == answered_.end())
+            continue;
+        const auto transfer = std::move(*found);
+        answered_.erase(found);
         transfer->callback(transfer->response);
         if (!alive.alive())
             return;

@@ -81,6 +81,56 @@ inline constexpr std::string_view videoCode = "pages.video_code";
 inline constexpr std::string_view gameNetworkLeaderboard = "game_network.leaderboard_classic";
 /// Google Play game services: the game's id; each achievement's id is "googleplay.<identifier>".
 inline constexpr std::string_view googlePlayGameId = "googleplay.game_id";
+
+/// Every name above, for checks of a settings file.
+inline constexpr std::string_view NAMES[] = {
+    objectHost,
+    legacyObjectHost,
+    makerHost,
+    timeHost,
+    pushHost,
+    reachabilityHost,
+    socialGraphHost,
+    socialWebHost,
+    microblogApiHost,
+    microblogUploadHost,
+    videoHost,
+    videoImageHost,
+    analyticsHost,
+    newsletterAddress,
+    scorePictureAddress,
+    socialAppId,
+    socialAppSecret,
+    socialPageId,
+    microblogConsumerKey,
+    microblogConsumerSecret,
+    microblogCallback,
+    microblogUser,
+    pushAppCode,
+    pushSenderId,
+    interstitialIosId,
+    interstitialIosSignature,
+    interstitialIosBundle,
+    interstitialAndroidId,
+    interstitialAndroidSignature,
+    interstitialAndroidBundle,
+    videoAdsIosId,
+    videoAdsAndroidId,
+    interstitialSteps,
+    interstitialTimeout,
+    analyticsGameKey,
+    analyticsSecretKey,
+    trackerAccount,
+    trackerHostName,
+    iosRatePage,
+    iosSocialPage,
+    androidRatePage,
+    androidSocialPage,
+    supportEmail,
+    videoCode,
+    gameNetworkLeaderboard,
+    googlePlayGameId,
+};
 } // namespace setting
 
 /// All settings as text under "table.key" (nested tables give "a.b.key"). Numbers and flags in

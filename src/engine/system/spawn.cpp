@@ -24,7 +24,7 @@ bool ProcessSpawner::spawn(const std::vector<std::string>& argv) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The helper's chatter does not belong on the game's output, which the driver reads.
+    // A desktop program's chatter does not belong on the game's output, which the driver reads.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;

@@ -1,4 +1,4 @@
-/// Starting helper programs of the desktop without a shell, and a stand-in for tests.
+/// Starting the desktop's own programs without a shell, and a stand-in for tests.
 #pragma once
 
 #include "engine/system/environment.h"

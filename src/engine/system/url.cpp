@@ -73,16 +73,16 @@ std::map<std::string, std::string> parseQuery(std::string_view query) {
         query.remove_prefix(1);
     while (!query.empty()) {
         const auto end = std::min(query.find('&'), query.size());
-        const std::string_view piece = query.substr(0, end);
+        const std::string_view field = query.substr(0, end);
         query.remove_prefix(std::min(end + 1, query.size()));
-        if (piece.empty())
+        if (field.empty())
             continue;
-        const auto equals = piece.find('=');
-        const auto name = urlDecode(piece.substr(0, equals), true);
+        const auto equals = field.find('=');
+        const auto name = urlDecode(field.substr(0, equals), true);
         if (name.empty())
             continue;
         values[name] =
-            equals == std::string_view::npos ? "" : urlDecode(piece.substr(equals + 1), true);
+            equals == std::string_view::npos ? "" : urlDecode(field.substr(equals + 1), true);
     }
     return values;
 }

@@ -15,8 +15,8 @@ std::string urlEncode(std::string_view text);
 /// stays as it stands.
 std::string urlDecode(std::string_view text, bool plusIsSpace = false);
 
-/// "a=1&b=x%20y" (with or without a leading "?") as a map of decoded names and values. A piece
-/// without "=" has an empty value; empty pieces are dropped; the last of repeated names wins.
+/// "a=1&b=x%20y" (with or without a leading "?") as a map of decoded names and values. A field
+/// without "=" has an empty value; empty fields are dropped; the last of repeated names wins.
 std::map<std::string, std::string> parseQuery(std::string_view query);
 
 /// Builds "a=1&b=x%20y" from names and values, each encoded.

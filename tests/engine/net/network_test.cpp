@@ -278,6 +278,22 @@ TEST_F(NetworkTest, AGoneOwnerOrACancelHearsNothing) {
     EXPECT_EQ(heard, 0);
 }
 
+TEST_F(NetworkTest, ACallbackMayCancelAReplyOfTheSameFrame) {
+    std::vector<std::string> heard;
+    Network::Id second = 0;
+    network.request({.url = "/time.php"}, owner.guarded([&] {
+        heard.push_back("first");
+        network.cancel(second);
+        network.request({.url = "/time.php"}, owner.guarded([&] { heard.push_back("later"); }));
+    }));
+    second =
+        network.request({.url = "/time.php"}, owner.guarded([&] { heard.push_back("second"); }));
+    runtime.runFrame(FRAME_TIME);
+    EXPECT_EQ(heard, std::vector<std::string>{"first"}) << "a new request waits for a frame";
+    runtime.runFrame(2 * FRAME_TIME);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "later"}));
+}
+
 TEST_F(NetworkTest, WithoutATimeHostTheServerTimeIsThisMachinesClock) {
     runtime.runFrame(10'000);
     const auto reply = fetch({.url = std::string(SERVER_TIME_PATH)});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 namespace wobbletrek {
 namespace {
@@ -63,6 +64,18 @@ TEST(Settings, AMissingFileIsNoSettingsAndAFileIsRead) {
     EXPECT_TRUE(Settings::load(scratch / "settings.toml").empty());
     std::ofstream(scratch / "settings.toml") << "[social]\napp_id = \"1234\"\n";
     EXPECT_EQ(Settings::load(scratch / "settings.toml").text(setting::socialAppId), "1234");
+}
+
+TEST(Settings, TheShippedExampleNamesEverySettingAndNoOther) {
+    const auto example = Settings::load(SETTINGS_EXAMPLE);
+    std::set<std::string> known(std::begin(setting::NAMES), std::end(setting::NAMES));
+    std::set<std::string> named;
+    for (const auto& [name, value] : example.values()) {
+        if (!name.starts_with("googleplay.") || name == setting::googlePlayGameId)
+            named.insert(name);
+        EXPECT_EQ(value, "") << name << ": the example holds no values";
+    }
+    EXPECT_EQ(named, known);
 }
 
 } // namespace
