@@ -8,7 +8,7 @@
 namespace wobbletrek {
 namespace {
 
-constexpr const char* VERTEX = R"(#version 300 es
+constexpr const char* VERTEX = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_local;
 layout(location = 2) in vec4 a_color;
@@ -34,15 +34,17 @@ void main() {
     v_shape = a_shape;
     v_misc = a_misc;
     v_source = a_source;
+#if MASKED
     for (int i = 0; i < 4; ++i) {
         v_mask[i] = (u_maskMatrix[i] * vec3(a_position, 1.0)).xy;
     }
+#endif
 }
 )";
 
 // Edges are smoothed over one pixel: the distance field is in pixels, so its coverage is the part
 // of a pixel-wide box filter that falls inside.
-constexpr const char* FRAGMENT = R"(#version 300 es
+constexpr const char* FRAGMENT = R"(
 precision highp float;
 precision highp int;
 
@@ -98,30 +100,35 @@ void main() {
     }
     float coverage = clamp(0.5 - d, 0.0, 1.0);
 
+    vec4 c = v_color * coverage;
+#if TEXTURED
     vec2 share = clamp(v_local / (2.0 * v_shape.xy) + 0.5, 0.0, 1.0);
     vec2 texel = 0.5 / vec2(textureSize(u_texture, 0));
     vec2 low = min(v_source.xy, v_source.zw) + texel;
     vec2 high = max(low, max(v_source.xy, v_source.zw) - texel);
-    vec2 uv = clamp(mix(v_source.xy, v_source.zw, share), low, high);
-    vec4 c = v_color * texture(u_texture, uv) * coverage;
-
+    c *= texture(u_texture, clamp(mix(v_source.xy, v_source.zw, share), low, high));
+#endif
+#if MASKED
     if (u_maskCount > 0) c *= maskCoverage(u_mask0, v_mask[0]);
     if (u_maskCount > 1) c *= maskCoverage(u_mask1, v_mask[1]);
     if (u_maskCount > 2) c *= maskCoverage(u_mask2, v_mask[2]);
     if (u_maskCount > 3) c *= maskCoverage(u_mask3, v_mask[3]);
-
+#endif
+#if FOLDED
     if (v_misc.z >= 0.0) {
         c.rgb *= rampAt(4 * int(v_misc.z));
     } else if (v_misc.y < u_runs) {
         c.rgb *= rampAt(4 * int(v_misc.y) + 2);
     }
+#endif
     o_color = u_multiply == 1 ? vec4(vec3(1.0 - c.a) + c.rgb, 1.0) : c;
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
+GLuint compile(GLenum kind, const std::string& head, const char* body) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {head.c_str(), body};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -137,9 +144,13 @@ GLuint compile(GLenum kind, const char* source) {
 
 } // namespace
 
-Program::Program() {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, VERTEX);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, FRAGMENT);
+Program::Program(Features features) {
+    const std::string head = std::string("#version 300 es\n") + "#define TEXTURED " +
+                             (features.textured ? "1" : "0") + "\n" + "#define MASKED " +
+                             (features.masked ? "1" : "0") + "\n" + "#define FOLDED " +
+                             (features.folded ? "1" : "0") + "\n";
+    const GLuint vertex = compile(GL_VERTEX_SHADER, head, VERTEX);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, head, FRAGMENT);
     program_ = glCreateProgram();
     glAttachShader(program_, vertex);
     glAttachShader(program_, fragment);

@@ -34,9 +34,19 @@ struct Vertex {
     float u0, v0, u1, v1;
 };
 
+/// A piece's program has only what its batch needs: on a software renderer every step of the
+/// fragment shader costs on each pixel.
+struct Features {
+    bool textured = false;
+    bool masked = false;
+    bool folded = false;
+
+    int index() const { return (textured ? 1 : 0) + (masked ? 2 : 0) + (folded ? 4 : 0); }
+};
+
 class Program {
 public:
-    Program();
+    explicit Program(Features features);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -70,6 +70,9 @@ struct Batch {
     std::array<MaskSlot, MASK_SLOTS> masks{};
     int firstQuad = 0;
     int quads = 0;
+    /// The lowest fold epoch of its pieces, and whether it draws a run of layers.
+    float epoch = NEVER_FOLDED;
+    bool run = false;
 
     bool sameState(const Batch& other) const {
         return texture == other.texture && blend == other.blend && maskCount == other.maskCount &&
@@ -203,6 +206,7 @@ struct Renderer::Impl {
         white = upload({.width = 1, .height = 1, .rgba = {255, 255, 255, 255}}, false);
         glGenTextures(1, &ramp);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+        programFor({});
         screen = screenTarget();
     }
 
@@ -345,13 +349,14 @@ struct Renderer::Impl {
                                           .u1 = piece.source[2],
                                           .v1 = piece.source[3]});
         }
-        if (!recording.batches.empty() && recording.batches.back().sameState(batch)) {
-            ++recording.batches.back().quads;
-        } else {
+        if (recording.batches.empty() || !recording.batches.back().sameState(batch)) {
             batch.firstQuad = int(recording.vertices.size() / 4) - 1;
-            batch.quads = 1;
             recording.batches.push_back(batch);
         }
+        Batch& joined = recording.batches.back();
+        ++joined.quads;
+        joined.epoch = std::min(joined.epoch, epoch);
+        joined.run = joined.run || piece.run >= 0;
         if (state.blend == BlendMode::add) {
             recording.additive = true;
         }
@@ -456,12 +461,27 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(recording.vertices.size() * sizeof(Vertex)),
                      recording.vertices.data(), GL_STREAM_DRAW);
-        program.use();
-        glUniform2f(program.target(), float(target.size.width), float(target.size.height));
-        glUniform1f(program.runs(), float(recording.runs.size()));
         glEnable(GL_BLEND);
         const Batch* previous = nullptr;
+        const Program* inUse = nullptr;
+        std::array<bool, 8> prepared{};
+        const float runs = float(recording.runs.size());
         for (const Batch& batch : recording.batches) {
+            const Features features{.textured = batch.texture != white,
+                                    .masked = batch.maskCount > 0,
+                                    .folded = batch.run || batch.epoch < runs};
+            const Program& program = programFor(features);
+            if (&program != inUse) {
+                program.use();
+                inUse = &program;
+                if (!prepared[features.index()]) {
+                    prepared[features.index()] = true;
+                    glUniform2f(program.target(), float(target.size.width),
+                                float(target.size.height));
+                    glUniform1f(program.runs(), runs);
+                }
+                glUniform1i(program.multiply(), batch.blend == BlendMode::multiply ? 1 : 0);
+            }
             if (previous == nullptr || previous->texture != batch.texture) {
                 glActiveTexture(GL_TEXTURE0 + TEXTURE_UNIT);
                 glBindTexture(GL_TEXTURE_2D, batch.texture);
@@ -470,8 +490,8 @@ struct Renderer::Impl {
                 setBlend(batch.blend);
                 glUniform1i(program.multiply(), batch.blend == BlendMode::multiply ? 1 : 0);
             }
-            glUniform1i(program.maskCount(), batch.maskCount);
             if (batch.maskCount > 0) {
+                glUniform1i(program.maskCount(), batch.maskCount);
                 std::array<float, 9 * MASK_SLOTS> matrices{};
                 for (int i = 0; i < batch.maskCount; ++i) {
                     std::copy(batch.masks[i].matrix.begin(), batch.masks[i].matrix.end(),
@@ -489,6 +509,14 @@ struct Renderer::Impl {
         }
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    const Program& programFor(Features features) {
+        auto& program = programs[features.index()];
+        if (!program) {
+            program = std::make_unique<Program>(features);
+        }
+        return *program;
     }
 
     void evictText() {
@@ -520,7 +548,7 @@ struct Renderer::Impl {
     Size content;
     LineRasteriser text;
     RendererOptions options;
-    Program program;
+    std::array<std::unique_ptr<Program>, 8> programs;
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, white = 0, ramp = 0;
     int indexedQuads = 0;
     GLint maxTextureSize = 0;
@@ -559,6 +587,11 @@ void Renderer::endFrame() {
     m.flush(true);
     m.last = m.current;
     m.recording = {};
+}
+
+void Renderer::finish() {
+    impl_->context.makeCurrent();
+    glFinish();
 }
 
 Pixels Renderer::readPixels() const {

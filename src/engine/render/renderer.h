@@ -50,6 +50,9 @@ public:
     /// Sends the frame to the GPU. The caller then reads pixels back, if it wishes, and presents.
     void endFrame();
 
+    /// Waits until the GPU has drawn all that was sent, for timing a frame.
+    void finish();
+
     /// The whole framebuffer as the last frame left it, rows from the top, bars included.
     Pixels readPixels() const;
 
