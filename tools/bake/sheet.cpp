@@ -3,6 +3,7 @@
 #include <stb/stb_rect_pack.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wobbletrek::bake {
 namespace {
@@ -57,6 +58,11 @@ PackedSheet packSheet(const SheetSpec& spec, std::vector<FrameSource> frames, in
     std::vector<Image> pictures;
     std::vector<Rect> trims;
     for (const auto& frame : frames) {
+        const SvgSize size = svgSize(frame.svg, frame.origin);
+        if (std::abs(size.width - spec.sourceWidth) > 1e-3 ||
+            std::abs(size.height - spec.sourceHeight) > 1e-3)
+            throw BakeError(frame.origin + ": must be " + std::to_string(spec.sourceWidth) + "x" +
+                            std::to_string(spec.sourceHeight) + ", the sheet's source size");
         Image full = renderSvg(frame.svg, frame.origin, sourceW, sourceH);
         Rect bounds = opaqueBounds(full, spec.trim);
         if (bounds.width == 0)
