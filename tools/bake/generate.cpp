@@ -428,7 +428,7 @@ std::string crystalFrame(double angle, double tilt, const Palette& pal, const st
     std::vector<Vec3> v{{0, -1, 0}};
     for (int ring = 0; ring < 2; ++ring)
         for (int i = 0; i < sides; ++i) {
-            double a = 2 * pi * i / sides, r = ring ? 0.5 : 0.56;
+            double a = 2 * pi * i / sides, r = ring ? 0.58 : 0.66;
             v.push_back({r * std::cos(a), ring ? 0.3 : -0.42, r * std::sin(a)});
         }
     v.push_back({0, 1, 0});
@@ -477,9 +477,9 @@ std::string crystalFrame(double angle, double tilt, const Palette& pal, const st
                "\" stroke-linejoin=\"round\"/>\n";
     // A fixed gleam at the upper left that swells as a facet swings into the light.
     const double gleam = 0.55 + 0.45 * std::cos(angle * 3);
-    svg += "<path d=\"M-0.3 -0.78 Q-0.27 -0.55 -0.08 -0.5 Q-0.27 -0.45 -0.3 -0.22 Q-0.33 -0.45 "
-           "-0.52 -0.5 Q-0.33 -0.55 -0.3 -0.78 Z\" fill=\"#ffffff\" opacity=\"" +
-           num(gleam) + "\"/>\n";
+    svg += "<path d=\"M0 -0.22 Q0.03 -0.03 0.2 0 Q0.03 0.03 0 0.22 Q-0.03 0.03 -0.2 0 Q-0.03 -0.03 "
+           "0 -0.22 Z\" fill=\"#ffffff\" opacity=\"" +
+           num(gleam) + "\" transform=\"translate(-0.2 -0.42)\"/>\n";
     svg += "</g>\n</svg>\n";
     return svg;
 }
