@@ -351,7 +351,7 @@ std::string extrusionFrame(const Extrusion& e, double angle, double depth, doubl
 
     const Vec3 capNormal{c >= 0 ? s : -s, 0, std::abs(c)};
     const double capLight = std::max(0.0, dot(capNormal, light));
-    const Rgb face = mix(pal.shade, pal.body, 0.25 + 1.1 * capLight);
+    const Rgb face = mix(pal.shade, pal.body, 0.1 + 0.8 * capLight);
     const double ac = std::abs(c);
     const std::string decalTransform = "matrix(" + num(ac) + " 0 0 1 " + num(zCap * s) + " 0)";
 
@@ -410,10 +410,10 @@ std::string extrusionFrame(const Extrusion& e, double angle, double depth, doubl
     if (glint > -2) {
         svg += "<path d=\"M" + num(glint - 0.12) + " -1.3 L" + num(glint + 0.14) + " -1.3 L" +
                num(glint - 0.46) + " 1.3 L" + num(glint - 0.72) + " 1.3 Z\" fill=\"#ffffff\" " +
-               "opacity=\"0.65\"/>\n";
+               "opacity=\"0.9\"/>\n";
         svg += "<path d=\"M" + num(glint + 0.24) + " -1.3 L" + num(glint + 0.3) + " -1.3 L" +
                num(glint - 0.3) + " 1.3 L" + num(glint - 0.36) + " 1.3 Z\" fill=\"#ffffff\" " +
-               "opacity=\"0.5\"/>\n";
+               "opacity=\"0.75\"/>\n";
     }
     svg += "</g>\n</g>\n";
     svg += "<path d=\"" + cap + "\" fill=\"none\" stroke=\"" + ink + "\" stroke-width=\"" +
