@@ -80,6 +80,9 @@ public:
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // A stop that comes before the server listens is lost, and the join would wait for ever.
+        while (!server.is_running())
+            std::this_thread::sleep_for(1ms);
     }
     ~LoopbackServer() {
         releaseSlow();
