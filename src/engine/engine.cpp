@@ -84,6 +84,20 @@ void Engine::frame(Millis time) {
 
 void Engine::draw() {}
 
+std::optional<Pixels> Engine::capture() {
+    return std::nullopt;
+}
+
+void Engine::finishDrawing() {}
+
+int Engine::drawCalls() const {
+    return 0;
+}
+
+double Engine::fillYardstick() {
+    return 0;
+}
+
 void Engine::touch(TouchEvent::Phase phase, Vec2 position, int id) {
     if (phase == TouchEvent::Phase::began || !touchStart_)
         touchStart_ = position;

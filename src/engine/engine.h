@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/display/object.h"
+#include "engine/display/texture.h"
 #include "engine/platform/device.h"
 #include "engine/platform/host.h"
 #include "engine/platform/pressables.h"
@@ -84,6 +85,15 @@ public:
     void frame(Millis time);
     /// Draws the stage and shows it; the driver skips it except for shots and benchmarks.
     void draw();
+    /// Draws and reads back the screen; none without a renderer.
+    std::optional<Pixels> capture();
+    /// Waits until the GPU has done what it was given, so that drawing can be timed.
+    void finishDrawing();
+    /// Of the last frame drawn.
+    int drawCalls() const;
+    /// Milliseconds to draw one flat, blended rectangle over the whole screen: the yardstick for
+    /// the other drawing times of the same run.
+    double fillYardstick();
 
     /// A touch in content units, through the hit testing of the stage.
     void touch(TouchEvent::Phase phase, Vec2 position, int id = 0);
