@@ -67,6 +67,29 @@ TEST(Window, OpensTakesAClickAndClosesCleanly) {
     EXPECT_EQ(game.err(), "");
 }
 
+TEST(Window, ASecondLaunchHandsOverAndATermSignalEndsTheFirstCleanly) {
+    const Scratch scratch;
+    const VirtualScreen screen(scratch);
+    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
+    const std::string data = (scratch.path() / "data").string();
+
+    Process first({GAME_PROGRAM, "--data", data, "--size", "640x360"}, scratch.path(), environment);
+    const Outcome found = run(
+        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Wobbletrek$"},
+        scratch.path(), environment);
+    ASSERT_EQ(found.status, 0) << "no window appeared: " << first.err();
+
+    const Outcome second =
+        run({GAME_PROGRAM, "--data", data, "wobbletrek://deal"}, scratch.path(), environment);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(first.running());
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(20), 0) << first.err();
+    EXPECT_EQ(first.err(), "");
+}
+
 TEST(Window, WithoutADisplayTheGameSaysSoInOneLine) {
     const Scratch scratch;
     const Outcome outcome = run({GAME_PROGRAM, "--data", (scratch.path() / "data").string()},
