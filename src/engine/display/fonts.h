@@ -44,9 +44,12 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    /// Makes a font file known under a family name. False if it does not open.
+    /// Makes a font file known under a family name. False if it does not open. The system family
+    /// starts as the first of the usual system files that is there, and may be registered anew.
     bool registerFamily(std::string family, const std::filesystem::path& file);
     bool knows(std::string_view family) const;
+    /// The family that text of `family` is set in: itself, else the system family, else any.
+    std::string_view resolve(std::string_view family) const;
 
     /// Breaks at spaces and at "\n" within `width` (no wrapping when 0), and cuts lines that do not
     /// fit `height` (when above 0). Whole UTF-8 characters are never split.
@@ -63,6 +66,7 @@ public:
 private:
     struct Face;
     Face* face(std::string_view family, int pixels) const;
+    double measure(Face* face, std::string_view text, double unitsPerPixel) const;
 
     std::map<std::string, std::filesystem::path, std::less<>> files_;
     mutable std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces_;

@@ -46,8 +46,19 @@ public:
 
     Box localBounds() const override;
 
+protected:
+    void end() override;
+
 private:
+    friend class Painter;
+    friend class Stage;
+
     void attach(std::unique_ptr<DisplayObject> child);
+    /// Takes a child out of the list, leaving its life alone.
+    std::unique_ptr<DisplayObject> release(DisplayObject& child);
+    /// Keeps a removed object until the dispatch under way has unwound.
+    void bury(std::unique_ptr<DisplayObject> object);
+    bool isWithin(const DisplayObject& other) const;
 
     std::vector<std::unique_ptr<DisplayObject>> children_;
 };

@@ -10,9 +10,14 @@
 
 namespace wobbletrek {
 
+class Canvas;
 class DisplayObject;
 class Group;
 class MaskImage;
+class Painter;
+class Stage;
+struct DrawState;
+struct Transform;
 
 enum class ReferencePoint {
     center,
@@ -125,12 +130,31 @@ public:
     Signal<bool(const TouchEvent&)> touch;
     /// Lets the object be touched while it is hidden or clear.
     void setHitTestable(bool hitTestable) { hitTestable_ = hitTestable; }
+    bool isHitTestable() const { return hitTestable_; }
+
+    /// The map from the object's own coordinates to its parent's.
+    Transform toParent() const;
+    const Mask& getMask() const { return mask_; }
+    Vec2 getMaskPosition() const { return maskPosition_; }
 
 protected:
     DisplayObject() = default;
 
+    /// Draws the object itself, for the walk of the tree; a group's children are walked for it.
+    virtual void paint(Canvas&, const DrawState&) const {}
+    /// Whether a point of the object's own coordinates lies on it.
+    virtual bool contains(Vec2 local) const { return localBounds().contains(local); }
+    /// A shape whose extent changed keeps its reference point at the same point of its bounds.
+    void boundsChanged();
+    /// The end of the object's life: handles read null, callbacks and listeners fall silent.
+    virtual void end();
+
 private:
     friend class Group;
+    friend class Painter;
+    friend class Stage;
+
+    bool drawn() const { return visible_ && alpha_ > 0; }
 
     Group* parent_ = nullptr;
     Vec2 position_;
@@ -144,6 +168,8 @@ private:
     BlendMode blendMode_ = BlendMode::normal;
     bool visible_ = true;
     bool hitTestable_ = false;
+    /// Kept so that a shape can follow its bounds when they change.
+    std::optional<ReferencePoint> anchor_;
 };
 
 } // namespace wobbletrek

@@ -22,6 +22,8 @@ public:
     /// The outline straddles the edge; a line is nothing but its outline.
     void setStrokeColor(Color color) { strokeColor_ = color; }
     void setStrokeWidth(double width) { strokeWidth_ = width; }
+    Color getStrokeColor() const { return strokeColor_; }
+    double getStrokeWidth() const { return strokeWidth_; }
 
 private:
     Paint paint_;
@@ -33,8 +35,15 @@ private:
 class Rect : public Shape {
 public:
     explicit Rect(Size size, double cornerRadius = 0) : size_(size), cornerRadius_(cornerRadius) {}
-    void setSize(Size size) { size_ = size; }
+    void setSize(Size size);
     Box localBounds() const override;
+    double getCornerRadius() const { return cornerRadius_; }
+    /// Square and all corners: drawn as a round.
+    bool isCircle() const;
+
+protected:
+    void paint(Canvas& canvas, const DrawState& state) const override;
+    bool contains(Vec2 local) const override;
 
 private:
     Size size_;
@@ -46,6 +55,11 @@ class Line : public Shape {
 public:
     explicit Line(Vec2 end);
     Box localBounds() const override;
+    Vec2 getEnd() const { return end_; }
+
+protected:
+    void paint(Canvas& canvas, const DrawState& state) const override;
+    bool contains(Vec2 local) const override;
 
 private:
     Vec2 end_;
@@ -59,8 +73,13 @@ public:
 
     /// False where the file was missing or did not decode; such an image draws nothing.
     bool loaded() const { return texture_ != nullptr; }
+    const std::shared_ptr<const Texture>& texture() const { return texture_; }
+    /// The part of the texture shown, in its pixels.
+    Box source() const { return pixels_; }
 
 protected:
+    void paint(Canvas& canvas, const DrawState& state) const override;
+
     void show(Box pixels, Size size);
     /// For pictures that change, such as a playing video.
     void setTexture(std::shared_ptr<const Texture> texture, Box pixels);

@@ -3,6 +3,7 @@
 
 #include "engine/display/shapes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,36 @@ public:
     /// Plays on from the present frame.
     void play();
     void pause() override;
+    /// Plays on if `pause` stopped it while playing.
+    void resume() override;
     bool isPlaying() const;
 
     Signal<void(const SpriteEvent&)> animation;
+
+protected:
+    void end() override;
+
+private:
+    const SpriteSequence* current() const;
+    Millis frameTime() const;
+    void step(Millis now);
+    void showFrame();
+
+    Runtime& runtime_;
+    ImageSheet sheet_;
+    std::vector<SpriteSequence> sequences_;
+    std::size_t sequence_ = 0;
+    /// Frames shown since the start of the sequence's first run, from 0.
+    long shown_ = 0;
+    /// When frame 0 of the first run began on the application clock, while playing.
+    Millis base_ = 0;
+    bool playing_ = false;
+    bool began_ = false;
+    bool finished_ = false;
+    bool pausedWhilePlaying_ = false;
+    /// How far into the sequence a pause stopped it, so that playing on loses no time.
+    std::optional<Millis> pausedAt_;
+    Listener ticks_;
 };
 
 } // namespace wobbletrek

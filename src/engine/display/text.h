@@ -33,6 +33,19 @@ public:
     double getFontSize() const;
 
     Box localBounds() const override;
+    /// The lines as they are set now, for the canvas and for measuring.
+    const TextLayout& layout() const { return layout_; }
+    const TextOptions& options() const { return options_; }
+
+protected:
+    void paint(Canvas& canvas, const DrawState& state) const override;
+
+private:
+    void setAgain();
+
+    Fonts& fonts_;
+    TextOptions options_;
+    TextLayout layout_;
 };
 
 } // namespace wobbletrek
