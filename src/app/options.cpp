@@ -1,43 +1,22 @@
 #include "app/options.h"
 
+#include "engine/system/roots.h"
+
 #include <fmt/format.h>
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 namespace wobbletrek {
 namespace {
 
-constexpr std::string_view GAME_FOLDER = "wobbletrek";
 constexpr int SMALLEST_SIDE = 64;
 constexpr int LARGEST_SIDE = 16384;
 
-std::filesystem::path home() {
-    const char* value = std::getenv("HOME");
-    return value && *value ? value : ".";
-}
-
-/// An XDG base folder, or its fallback under the home folder.
-std::filesystem::path base(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    if (value && *value && std::filesystem::path(value).is_absolute())
-        return value;
-    return home() / fallback;
-}
-
-/// Beside the build folder of this program, or else where the game was installed.
-std::filesystem::path resources() {
+std::filesystem::path programFolder() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const auto beside = program.parent_path().parent_path() / "resources";
-        if (std::filesystem::is_directory(beside, error))
-            return beside;
-    }
-    return WOBBLETREK_INSTALLED_RESOURCES;
+    return error ? std::filesystem::current_path() : program.parent_path();
 }
 
 template <class Number>
@@ -48,13 +27,6 @@ bool readNumber(std::string_view& text, std::size_t digits, Number& number) {
     if (error != std::errc() || end != text.data() + digits)
         return false;
     text.remove_prefix(digits);
-    return true;
-}
-
-bool skip(std::string_view& text, char expected) {
-    if (text.empty() || text.front() != expected)
-        return false;
-    text.remove_prefix(1);
     return true;
 }
 
@@ -81,24 +53,19 @@ void addOptions(CLI::App& cli, Options& options) {
 }
 
 EngineConfig configure(const Options& options, Surface surface) {
-    EngineConfig config{.device = parseDevice(options.device).value_or(Device::android),
+    const Environment environment = Environment::current();
+    EngineConfig config{.device = parseDeviceKind(options.device).value_or(DeviceKind::android),
                         .surface = surface,
                         .size = parseSize(options.size).value_or(PixelSize{1280, 720}),
                         .language = options.language,
                         .log = options.log};
-    config.roots.resources = resources();
-    if (!options.data.empty()) {
-        const auto data = std::filesystem::absolute(options.data);
-        config.roots.documents = data;
-        config.roots.temporary = data / "tmp";
-    } else {
-        config.roots.documents = base("XDG_DATA_HOME", ".local/share") / GAME_FOLDER;
-        config.roots.temporary = base("XDG_CACHE_HOME", ".cache") / GAME_FOLDER;
-    }
-    if (!options.settings.empty())
-        config.settings = options.settings;
-    else
-        config.settings = base("XDG_CONFIG_HOME", ".config") / GAME_FOLDER / "settings.toml";
+    std::optional<std::filesystem::path> data;
+    if (!options.data.empty())
+        data = std::filesystem::absolute(options.data);
+    config.roots = folderRoots(environment, data,
+                               findResources(programFolder(), WOBBLETREK_INSTALLED_RESOURCES));
+    config.settings = options.settings.empty() ? settingsPath(environment)
+                                               : std::filesystem::path(options.settings);
     return config;
 }
 
@@ -115,24 +82,6 @@ std::optional<PixelSize> parseSize(std::string_view text) {
     if (!fits(size.width) || !fits(size.height))
         return std::nullopt;
     return size;
-}
-
-std::optional<std::int64_t> parseDate(std::string_view text) {
-    std::tm day{};
-    if (!readNumber(text, 4, day.tm_year) || !skip(text, '-') || !readNumber(text, 2, day.tm_mon) ||
-        !skip(text, '-') || !readNumber(text, 2, day.tm_mday))
-        return std::nullopt;
-    if (skip(text, 'T') &&
-        (!readNumber(text, 2, day.tm_hour) || !skip(text, ':') ||
-         !readNumber(text, 2, day.tm_min) || !skip(text, ':') || !readNumber(text, 2, day.tm_sec)))
-        return std::nullopt;
-    skip(text, 'Z');
-    if (!text.empty() || day.tm_mon < 1 || day.tm_mon > 12 || day.tm_mday < 1 || day.tm_mday > 31 ||
-        day.tm_hour > 23 || day.tm_min > 59 || day.tm_sec > 60)
-        return std::nullopt;
-    day.tm_year -= 1900;
-    day.tm_mon -= 1;
-    return static_cast<std::int64_t>(timegm(&day)) * 1000;
 }
 
 std::optional<int> parse(CLI::App& cli, int argc, char** argv) {

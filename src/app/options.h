@@ -29,8 +29,6 @@ EngineConfig configure(const Options& options, Surface surface);
 
 /// "1280x720" as a size; none for anything else.
 std::optional<PixelSize> parseSize(std::string_view text);
-/// "2026-06-21T12:00:00Z" or "2026-06-21" (UTC) as milliseconds since 1970; none otherwise.
-std::optional<std::int64_t> parseDate(std::string_view text);
 
 /// Parses the command line. On --help or --version it prints and gives 0; on a bad option it
 /// prints one line on standard error and gives 2; otherwise none.

@@ -2,66 +2,78 @@
 
 #include "engine/platform/window.h"
 
-#include <fmt/format.h>
-#include <toml++/toml.h>
-#include <unistd.h>
-
-#include <system_error>
-
 namespace wobbletrek {
 namespace {
 
-constexpr std::filesystem::perms PRIVATE_FOLDER = std::filesystem::perms::owner_all;
+/// The game's own face; alerts and titles are set in it.
+constexpr const char* GAME_FONT = "Dosis";
+constexpr const char* GAME_FONT_FILES[] = {
+    "fonts/Dosis-ExtraBold.otf",
+    "/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf",
+};
 
-/// Makes the folder, only the user's, and fails when the game could not write there.
-void prepare(const std::filesystem::path& folder, std::string_view what) {
-    std::error_code error;
-    const bool made = std::filesystem::create_directories(folder, error);
-    if (error)
-        throw EngineError(fmt::format("cannot make the {} folder {}: {}", what, folder.string(),
-                                      error.message()));
-    if (made)
-        std::filesystem::permissions(folder, PRIVATE_FOLDER, error);
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        throw EngineError(fmt::format("the {} folder {} is not writable: {}", what, folder.string(),
-                                      std::generic_category().message(errno)));
+std::unique_ptr<Clock> makeClock(const EngineConfig& config, const Runtime& runtime) {
+    if (config.startDate)
+        return std::make_unique<VirtualClock>(*config.startDate, runtime);
+    if (config.surface == Surface::headless)
+        return std::make_unique<VirtualClock>(RealClock().unixMillis(), runtime);
+    return std::make_unique<RealClock>();
 }
 
-/// A settings file that does not parse is named with its line, before anything starts.
-void checkSettings(const std::optional<std::filesystem::path>& file) {
-    std::error_code error;
-    if (!file || !std::filesystem::exists(*file, error))
-        return;
+/// Folders first and settings next, so that a bad start fails before a window opens.
+Settings loadSettings(const EngineConfig& config) {
+    Engine::prepareFolders(config.roots);
+    if (!config.settings)
+        return {};
     try {
-        (void)toml::parse_file(file->string());
-    } catch (const toml::parse_error& failure) {
-        throw EngineError(fmt::format("{}:{}: {}", file->string(), failure.source().begin.line,
-                                      failure.description()));
+        return Settings::load(*config.settings);
+    } catch (const SettingsError& failure) {
+        throw EngineError(failure.what());
     }
+}
+
+std::unique_ptr<Window> openWindow(const EngineConfig& config) {
+    if (config.surface != Surface::window)
+        return nullptr;
+    try {
+        return std::make_unique<Window>(WindowOptions{
+            .title = "Wobbletrek", .size = config.size, .fullscreen = config.fullscreen});
+    } catch (const WindowError& failure) {
+        throw EngineError(failure.what());
+    }
+}
+
+ScreenMetrics metrics(Size content, PixelSize pixels) {
+    return {.content = content, .pixelsPerUnit = Viewport(content, pixels).pixelsPerUnit()};
 }
 
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), folders_(config_.roots), random_(config_.seed),
-      content_(wobbletrek::contentSize(config_.size)) {
-    prepareFolders(config_.roots);
-    checkSettings(config_.settings);
-    if (config_.surface == Surface::window) {
-        try {
-            window_ = std::make_unique<Window>(WindowOptions{
-                .title = "Wobbletrek", .size = config_.size, .fullscreen = config_.fullscreen});
-        } catch (const WindowError& failure) {
-            throw EngineError(failure.what());
-        }
+    : config_(std::move(config)), folders_(config_.roots), clock_(makeClock(config_, runtime_)),
+      files_(folders_), settings_(loadSettings(config_)), window_(openWindow(config_)),
+      content_(wobbletrek::contentSize(config_.size)),
+      display_(runtime_, folders_, fonts_, missing_,
+               metrics(content_, window_ ? window_->drawableSize() : config_.size)),
+      audio_(runtime_, folders_, missing_,
+             config_.surface == Surface::headless ? AudioOutput::none : AudioOutput::system),
+      network_(runtime_, folders_, *clock_, settings_), alerts_(display_, runtime_),
+      random_(config_.seed) {
+    for (const char* file : GAME_FONT_FILES) {
+        const auto path = folders_.existing(file, Folder::resources);
+        if (fonts_.registerFamily(GAME_FONT, path ? *path : std::filesystem::path(file)))
+            break;
     }
 }
 
 Engine::~Engine() = default;
 
 void Engine::prepareFolders(const FolderRoots& roots) {
-    prepare(roots.documents, "data");
-    prepare(roots.temporary, "temporary");
+    try {
+        prepareDataFolders(roots);
+    } catch (const DataFolderError& failure) {
+        throw EngineError(failure.what());
+    }
 }
 
 Viewport Engine::viewport() const {
@@ -106,7 +118,7 @@ void Engine::touch(TouchEvent::Phase phase, Vec2 position, int id) {
                            .start = *touchStart_,
                            .time = runtime_.now(),
                            .id = id};
-    (void)event;
+    guard([&] { display_.getCurrentStage().dispatchTouch(event); });
     if (phase == TouchEvent::Phase::ended || phase == TouchEvent::Phase::cancelled)
         touchStart_.reset();
     runtime_.settle();

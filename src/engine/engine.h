@@ -1,16 +1,23 @@
 /// Everything the phone gives the game, in one object: services, screen, events and lifetime.
 #pragma once
 
+#include "engine/audio/audio.h"
 #include "engine/core/missing.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
-#include "engine/display/object.h"
+#include "engine/display/display.h"
+#include "engine/display/fonts.h"
 #include "engine/display/texture.h"
-#include "engine/platform/device.h"
+#include "engine/native/alerts.h"
+#include "engine/net/network.h"
 #include "engine/platform/host.h"
 #include "engine/platform/pressables.h"
 #include "engine/platform/viewport.h"
+#include "engine/system/clock.h"
+#include "engine/system/device.h"
+#include "engine/system/files.h"
 #include "engine/system/folders.h"
+#include "engine/system/settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +42,7 @@ struct EngineConfig {
     FolderRoots roots;
     /// Read when given; the default file is optional.
     std::optional<std::filesystem::path> settings;
-    Device device = Device::android;
+    DeviceKind device = DeviceKind::android;
     Surface surface = Surface::headless;
     /// Of the window in points, or of the headless screen in pixels.
     PixelSize size{1280, 720};
@@ -43,8 +50,9 @@ struct EngineConfig {
     /// Empty: the language of the environment.
     std::string language;
     std::uint64_t seed = 1;
-    /// Milliseconds since 1970 at the first frame; none for the real clock.
-    std::optional<std::int64_t> startDate;
+    /// Milliseconds since 1970 at the first frame. Without it a window runs on the real clock,
+    /// and the headless engine on a virtual one that starts now.
+    std::optional<double> startDate;
     bool log = false;
 };
 
@@ -67,6 +75,14 @@ public:
     Runtime& runtime() { return runtime_; }
     Missing& missing() { return missing_; }
     Folders& folders() { return folders_; }
+    Clock& clock() { return *clock_; }
+    Files& files() { return files_; }
+    const Settings& settings() const { return settings_; }
+    Fonts& fonts() { return fonts_; }
+    Display& display() { return display_; }
+    Audio& audio() { return audio_; }
+    Network& network() { return network_; }
+    Alerts& alerts() { return alerts_; }
     Random& random() { return random_; }
     Pressables& pressables() { return pressables_; }
     /// Null when headless.
@@ -122,9 +138,18 @@ private:
     Runtime runtime_;
     Missing missing_;
     Folders folders_;
-    Random random_;
+    std::unique_ptr<Clock> clock_;
+    Files files_;
+    Settings settings_;
+    /// Before the display, which takes its measures.
     std::unique_ptr<Window> window_;
     Size content_;
+    Fonts fonts_;
+    Display display_;
+    Audio audio_;
+    Network network_;
+    Alerts alerts_;
+    Random random_;
     Pressables pressables_;
 
     Host* host_ = nullptr;

@@ -36,6 +36,9 @@ TEST(Drive, BootsAndAnswersEveryKeyOfTheState) {
         EXPECT_TRUE(state.contains(key)) << key;
     EXPECT_DOUBLE_EQ(state["time"].get<double>(), 1000);
     EXPECT_TRUE(state["widgets"].is_array());
+    EXPECT_EQ(state["texts"], nlohmann::json::array({"Wobbletrek"}));
+    EXPECT_EQ(state["objects"], 2);
+    EXPECT_EQ(state["alert"], nullptr);
     EXPECT_TRUE(state["missing"].is_array());
     EXPECT_NEAR(drive.answers[1]["time"].get<double>(), 1000 + 1000.0 / 30, 1e-9);
 }

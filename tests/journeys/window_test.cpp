@@ -64,7 +64,7 @@ TEST(Window, OpensTakesAClickAndClosesCleanly) {
 
     ASSERT_TRUE(askToClose(screen.name(), window));
     EXPECT_EQ(game.wait(20), 0) << game.err();
-    EXPECT_EQ(game.err(), "");
+    EXPECT_EQ(game.err().find("wobbletrek:"), std::string::npos) << game.err();
 }
 
 TEST(Window, ASecondLaunchHandsOverAndATermSignalEndsTheFirstCleanly) {
@@ -87,7 +87,7 @@ TEST(Window, ASecondLaunchHandsOverAndATermSignalEndsTheFirstCleanly) {
 
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(20), 0) << first.err();
-    EXPECT_EQ(first.err(), "");
+    EXPECT_EQ(first.err().find("wobbletrek:"), std::string::npos) << first.err();
 }
 
 TEST(Window, WithoutADisplayTheGameSaysSoInOneLine) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,8 @@ constexpr Millis SWIPE_TIME = 200;
 /// A swipe crosses this share of the content's width, centred.
 constexpr double SWIPE_SHARE = 0.4;
 constexpr Millis MONKEY_LONGEST_WAIT = 1000;
+/// Real time that one frame waits at most for network activity.
+constexpr Millis REQUEST_PATIENCE = 30000;
 
 double number(const std::string& word, std::string_view what) {
     double value = 0;
@@ -142,6 +145,9 @@ void Driver::step() {
     // A suspended game runs no frames; its clock stands still, as on a phone.
     if (engine_.suspended() || engine_.closed())
         return;
+    // The clock waits for the replies under way, so that a run repeats whatever the network does.
+    if (engine_.network().busy())
+        engine_.network().wait(REQUEST_PATIENCE);
     clock_ = start_ + double(++frames_) * 1000.0 / FRAMES_PER_SECOND;
     engine_.frame(clock_);
     if (engine_.failure())
@@ -201,7 +207,16 @@ void Driver::press(const Words& words) {
     expectWords(words, 2, 2, "press NAME");
     const Millis end = clock_ + PRESS_TIMEOUT;
     for (;;) {
-        if (const auto found = engine_.pressables().find(words[1])) {
+        if (const auto open = engine_.alerts().open()) {
+            // An open alert takes every touch: only its buttons can be pressed.
+            const auto& buttons = open->buttons;
+            if (const auto at = std::ranges::find(buttons, words[1]); at != buttons.end()) {
+                engine_.alerts().answer(static_cast<int>(at - buttons.begin()) + 1);
+                engine_.runtime().settle();
+                step();
+                return;
+            }
+        } else if (const auto found = engine_.pressables().find(words[1])) {
             tap(found->position);
             return;
         }
@@ -214,8 +229,13 @@ void Driver::press(const Words& words) {
 
 void Driver::answer(const Words& words) {
     expectWords(words, 2, 2, "answer N");
-    (void)number(words[1], "N");
-    throw Failure("no alert is open");
+    const double n = number(words[1], "N");
+    if (!engine_.alerts().open())
+        throw Failure("no alert is open");
+    if (n != std::floor(n) || !engine_.alerts().answer(static_cast<int>(n)))
+        throw Failure(fmt::format("the alert has no button {}", words[1]));
+    engine_.runtime().settle();
+    step();
 }
 
 void Driver::fly(const Words& words) {
@@ -249,7 +269,7 @@ void Driver::monkey(const Words& words) {
     expectWords(words, 2, 2, "monkey N");
     const double count = number(words[1], "N");
     const Size content = engine_.contentSize();
-    enum Move { tapping = 1, swipingLeft, swipingRight, backKey, pausing, waiting };
+    enum Move { tapping = 1, swipingLeft, swipingRight, backKey, answering, pausing, waiting };
     for (int done = 0; done < count && !engine_.closed(); ++done) {
         switch (chance_.random(1, waiting)) {
         case tapping:
@@ -264,6 +284,13 @@ void Driver::monkey(const Words& words) {
         case backKey:
             engine_.key({.key = KeyEvent::Key::back, .phase = KeyEvent::Phase::down});
             engine_.key({.key = KeyEvent::Key::back, .phase = KeyEvent::Phase::up});
+            step();
+            break;
+        case answering:
+            if (const auto open = engine_.alerts().open()) {
+                engine_.alerts().answer(chance_.random(0, double(open->buttons.size())));
+                engine_.runtime().settle();
+            }
             step();
             break;
         case pausing:

@@ -25,6 +25,23 @@ nlohmann::json widgets(const Pressables& pressables) {
     return list;
 }
 
+/// Counts what stands on the stage, and gathers the texts that show.
+void walk(const DisplayObject& object, bool shown, int& objects, nlohmann::json& texts) {
+    ++objects;
+    shown = shown && object.getVisibility();
+    if (const auto* text = dynamic_cast<const Text*>(&object); text && shown)
+        texts.push_back(text->getText());
+    if (const auto* group = dynamic_cast<const Group*>(&object))
+        for (const DisplayObject* child : group->children())
+            walk(*child, shown, objects, texts);
+}
+
+nlohmann::json alert(const std::optional<AlertView>& open) {
+    if (!open)
+        return nullptr;
+    return {{"title", open->title}, {"text", open->text}, {"buttons", open->buttons}};
+}
+
 } // namespace
 
 nlohmann::json state(Engine& engine) {
@@ -32,6 +49,13 @@ nlohmann::json state(Engine& engine) {
     auto missing = nlohmann::json::array();
     for (const std::string& name : engine.missing().names())
         missing.push_back(name);
+    int objects = 0;
+    auto texts = nlohmann::json::array();
+    Stage& stage = engine.display().getCurrentStage();
+    walk(stage, true, objects, texts);
+    walk(stage.overlay(), true, objects, texts);
+    // The stage and its overlay are the screen, not objects on it.
+    objects -= 2;
     return {
         {"time", engine.runtime().now()},
         {"scene", scene.scene.empty() ? nlohmann::json(nullptr) : nlohmann::json(scene.scene)},
@@ -45,9 +69,9 @@ nlohmann::json state(Engine& engine) {
         {"credit", scene.credit},
         {"hero", point(scene.hero)},
         {"widgets", widgets(engine.pressables())},
-        {"texts", nlohmann::json::array()},
-        {"alert", nullptr},
-        {"objects", 0},
+        {"texts", texts},
+        {"alert", alert(engine.alerts().open())},
+        {"objects", objects},
         {"listeners", engine.runtime().listenerCount()},
         {"tweens", scene.tweens},
         {"timers", engine.runtime().timers.count()},
