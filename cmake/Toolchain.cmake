@@ -18,6 +18,8 @@ if(WOBBLETREK_SANITIZE)
     add_compile_options(${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(${sanitizers})
+    add_library(keep-libraries OBJECT "${CMAKE_CURRENT_LIST_DIR}/keep-libraries.cpp")
+    link_libraries(keep-libraries)
 endif()
 
 find_program(CCACHE ccache)

@@ -1,0 +1,192 @@
+#include "engine/engine.h"
+
+#include "engine/platform/window.h"
+
+namespace wobbletrek {
+namespace {
+
+/// The game's own face; alerts and titles are set in it.
+constexpr const char* GAME_FONT = "Dosis";
+constexpr const char* GAME_FONT_FILES[] = {
+    "fonts/Dosis-ExtraBold.otf",
+    "/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf",
+};
+
+std::unique_ptr<Clock> makeClock(const EngineConfig& config, const Runtime& runtime) {
+    if (config.startDate)
+        return std::make_unique<VirtualClock>(*config.startDate, runtime);
+    if (config.surface == Surface::headless)
+        return std::make_unique<VirtualClock>(RealClock().unixMillis(), runtime);
+    return std::make_unique<RealClock>();
+}
+
+/// Folders first and settings next, so that a bad start fails before a window opens.
+Settings loadSettings(const EngineConfig& config) {
+    Engine::prepareFolders(config.roots);
+    if (!config.settings)
+        return {};
+    try {
+        return Settings::load(*config.settings);
+    } catch (const SettingsError& failure) {
+        throw EngineError(failure.what());
+    }
+}
+
+std::unique_ptr<Window> openWindow(const EngineConfig& config) {
+    if (config.surface != Surface::window)
+        return nullptr;
+    try {
+        return std::make_unique<Window>(WindowOptions{
+            .title = "Wobbletrek", .size = config.size, .fullscreen = config.fullscreen});
+    } catch (const WindowError& failure) {
+        throw EngineError(failure.what());
+    }
+}
+
+ScreenMetrics metrics(Size content, PixelSize pixels) {
+    return {.content = content, .pixelsPerUnit = Viewport(content, pixels).pixelsPerUnit()};
+}
+
+} // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), folders_(config_.roots), clock_(makeClock(config_, runtime_)),
+      files_(folders_), settings_(loadSettings(config_)), window_(openWindow(config_)),
+      content_(wobbletrek::contentSize(config_.size)),
+      display_(runtime_, folders_, fonts_, missing_,
+               metrics(content_, window_ ? window_->drawableSize() : config_.size)),
+      audio_(runtime_, folders_, missing_,
+             config_.surface == Surface::headless ? AudioOutput::none : AudioOutput::system),
+      network_(runtime_, folders_, *clock_, settings_), alerts_(display_, runtime_),
+      random_(config_.seed) {
+    for (const char* file : GAME_FONT_FILES) {
+        const auto path = folders_.existing(file, Folder::resources);
+        if (fonts_.registerFamily(GAME_FONT, path ? *path : std::filesystem::path(file)))
+            break;
+    }
+}
+
+Engine::~Engine() = default;
+
+void Engine::prepareFolders(const FolderRoots& roots) {
+    try {
+        prepareDataFolders(roots);
+    } catch (const DataFolderError& failure) {
+        throw EngineError(failure.what());
+    }
+}
+
+Viewport Engine::viewport() const {
+    return Viewport(content_, window_ ? window_->drawableSize() : config_.size);
+}
+
+void Engine::start(Host& host) {
+    host_ = &host;
+    guard([&] { host.start(*this); });
+    runtime_.settle();
+}
+
+void Engine::frame(Millis time) {
+    guard([&] {
+        if (host_)
+            host_->frame(FrameEvent{time});
+        runtime_.runFrame(time);
+    });
+}
+
+void Engine::draw() {}
+
+std::optional<Pixels> Engine::capture() {
+    return std::nullopt;
+}
+
+void Engine::finishDrawing() {}
+
+int Engine::drawCalls() const {
+    return 0;
+}
+
+double Engine::fillYardstick() {
+    return 0;
+}
+
+void Engine::touch(TouchEvent::Phase phase, Vec2 position, int id) {
+    if (phase == TouchEvent::Phase::began || !touchStart_)
+        touchStart_ = position;
+    const TouchEvent event{.phase = phase,
+                           .position = position,
+                           .start = *touchStart_,
+                           .time = runtime_.now(),
+                           .id = id};
+    guard([&] { display_.getCurrentStage().dispatchTouch(event); });
+    if (phase == TouchEvent::Phase::ended || phase == TouchEvent::Phase::cancelled)
+        touchStart_.reset();
+    runtime_.settle();
+}
+
+bool Engine::key(KeyEvent event) {
+    bool taken = false;
+    guard([&] { taken = runtime_.key.emit(event); });
+    runtime_.settle();
+    return taken;
+}
+
+void Engine::suspend() {
+    if (suspended_ || closed_)
+        return;
+    suspended_ = true;
+    dispatch({.type = SystemEvent::Type::suspend});
+}
+
+void Engine::resume() {
+    if (!suspended_ || closed_)
+        return;
+    suspended_ = false;
+    dispatch({.type = SystemEvent::Type::resume});
+}
+
+void Engine::open(std::string address) {
+    if (closed_)
+        return;
+    dispatch({.type = SystemEvent::Type::open, .url = std::move(address)});
+}
+
+void Engine::close() {
+    if (closed_)
+        return;
+    suspend();
+    closed_ = true;
+    dispatch({.type = SystemEvent::Type::exit});
+}
+
+void Engine::deliver(const NotificationEvent& event) {
+    guard([&] { runtime_.notification.emit(event); });
+    runtime_.settle();
+}
+
+void Engine::deliver(const LocationEvent& event) {
+    guard([&] { runtime_.location.emit(event); });
+    runtime_.settle();
+}
+
+void Engine::dispatch(const SystemEvent& event) {
+    guard([&] { runtime_.system.emit(event); });
+    runtime_.settle();
+}
+
+template <class Work>
+void Engine::guard(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        if (!failure_)
+            failure_ = error.what();
+        // A listener that fails here again must not hide the first fault.
+        try {
+            runtime_.unhandledError.emit(UnhandledErrorEvent{error.what()});
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+} // namespace wobbletrek

@@ -1,0 +1,45 @@
+/// How the content area sits in the window: its size in units, and the letterbox around it.
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace wobbletrek {
+
+/// A size in device pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+
+    friend constexpr bool operator==(PixelSize, PixelSize) = default;
+};
+
+inline constexpr double CONTENT_HEIGHT = 320;
+/// The narrowest and the widest shapes the content takes; a screen beyond them gets bars.
+inline constexpr double NARROWEST_SHAPE = 4.0 / 3.0;
+inline constexpr double WIDEST_SHAPE = 2.2;
+
+/// 320 units high and as wide as the screen's shape, kept between 4:3 and 2.2:1.
+Size contentSize(PixelSize screen);
+
+/// Scales the content uniformly to fit the drawable and centres it.
+class Viewport {
+public:
+    Viewport(Size content, PixelSize drawable);
+
+    Size content() const { return content_; }
+    PixelSize drawable() const { return drawable_; }
+    /// Where the content lies, in device pixels from the top left.
+    Box pixels() const { return pixels_; }
+    double pixelsPerUnit() const { return scale_; }
+
+    Vec2 toContent(Vec2 pixel) const;
+    Vec2 toPixels(Vec2 point) const;
+
+private:
+    Size content_;
+    PixelSize drawable_;
+    double scale_;
+    Box pixels_;
+};
+
+} // namespace wobbletrek

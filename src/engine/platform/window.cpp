@@ -1,0 +1,136 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace wobbletrek {
+namespace {
+
+/// The drivers that SDL falls back to when it finds no display: they show nothing.
+bool showsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+bool set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+constexpr const char* NO_DISPLAY = "no display found: set DISPLAY or WAYLAND_DISPLAY, or use "
+                                   "wobbletrek-drive to run without a window";
+
+} // namespace
+
+Window::Window(const WindowOptions& options) {
+    // The loop hears SIGINT and SIGTERM itself, as a suspend and then an exit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Spares the player the probing drivers' own complaints when there is plainly no display.
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        throw WindowError(NO_DISPLAY);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || showsNothing(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(NO_DISPLAY);
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.size.width, options.size.height, flags);
+    if (!window_) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError("cannot open a window: " + reason);
+    }
+}
+
+Window::~Window() {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+PixelSize Window::drawableSize() const {
+    PixelSize size;
+    SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+    return size;
+}
+
+std::optional<InputEvent> Window::poll() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (auto translated = translate(&event))
+            return translated;
+    }
+    return std::nullopt;
+}
+
+std::optional<InputEvent> Window::wait(Millis timeout) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(timeout))) == 0)
+        return std::nullopt;
+    return translate(&event);
+}
+
+std::optional<InputEvent> Window::translate(const void* sdlEvent) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    const auto pixel = [this](int x, int y) {
+        int pointsWide = 1, pointsHigh = 1;
+        SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+        const PixelSize drawable = drawableSize();
+        return Vec2{x * double(drawable.width) / std::max(1, pointsWide),
+                    y * double(drawable.height) / std::max(1, pointsHigh)};
+    };
+    bool& held = mouseDown_;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT)
+            return std::nullopt;
+        held = true;
+        return input::Touch{TouchEvent::Phase::began, pixel(event.button.x, event.button.y)};
+    case SDL_MOUSEMOTION:
+        if (!held)
+            return std::nullopt;
+        return input::Touch{TouchEvent::Phase::moved, pixel(event.motion.x, event.motion.y)};
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !held)
+            return std::nullopt;
+        held = false;
+        return input::Touch{TouchEvent::Phase::ended, pixel(event.button.x, event.button.y)};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat ||
+            (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK))
+            return std::nullopt;
+        return input::Back{event.type == SDL_KEYDOWN};
+    case SDL_QUIT:
+        return input::Close{};
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return input::Hidden{};
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return input::Shown{};
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return input::Resized{};
+        case SDL_WINDOWEVENT_CLOSE:
+            return input::Close{};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace wobbletrek

@@ -1,0 +1,52 @@
+/// The game's one window: made with SDL, resizable, HiDPI, with a surface for OpenGL ES 3.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/platform/input.h"
+#include "engine/platform/viewport.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+struct SDL_Window;
+
+namespace wobbletrek {
+
+/// Why the window could not be opened, in one line for the player.
+struct WindowError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+    std::string title;
+    /// In window points; the drawable may have more pixels on a dense screen.
+    PixelSize size{1280, 720};
+    bool fullscreen = false;
+};
+
+class Window {
+public:
+    /// Throws WindowError where there is no display to show it on.
+    explicit Window(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// For the GL context alone.
+    SDL_Window* handle() const { return window_; }
+    PixelSize drawableSize() const;
+
+    /// The next event, if one is waiting; or, with a timeout, after waiting up to that long.
+    std::optional<InputEvent> poll();
+    std::optional<InputEvent> wait(Millis timeout);
+
+private:
+    std::optional<InputEvent> translate(const void* sdlEvent);
+
+    SDL_Window* window_ = nullptr;
+    /// A finger and the mouse it pretends to be must not count as two touches.
+    bool mouseDown_ = false;
+};
+
+} // namespace wobbletrek

@@ -1,0 +1,103 @@
+#include "journeys/close_window.h"
+#include "journeys/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+namespace wobbletrek::journeys {
+namespace {
+
+/// An X server of the test's own, so that the test needs no display around it.
+class VirtualScreen {
+public:
+    explicit VirtualScreen(const Scratch& scratch) {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return;
+        server_ = std::make_unique<Process>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
+                                     "1280x800x24", "-nolisten", "tcp"},
+            scratch.path());
+        close(pipe[1]);
+        std::string number;
+        char digit;
+        while (read(pipe[0], &digit, 1) == 1 && digit != '\n')
+            number += digit;
+        close(pipe[0]);
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~VirtualScreen() {
+        if (server_)
+            server_->signal(SIGTERM);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    std::unique_ptr<Process> server_;
+    std::string name_;
+};
+
+TEST(Window, OpensTakesAClickAndClosesCleanly) {
+    const Scratch scratch;
+    const VirtualScreen screen(scratch);
+    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
+
+    Process game({GAME_PROGRAM, "--data", (scratch.path() / "data").string(), "--size", "640x360"},
+                 scratch.path(), environment);
+    const Outcome found = run(
+        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Wobbletrek$"},
+        scratch.path(), environment);
+    ASSERT_EQ(found.status, 0) << "no window appeared: " << game.err();
+    const unsigned long window = std::stoul(found.out);
+
+    const Outcome clicked = run(
+        {"xdotool", "mousemove", "--window", std::to_string(window), "320", "180", "click", "1"},
+        scratch.path(), environment);
+    EXPECT_EQ(clicked.status, 0) << clicked.err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(game.running()) << game.err();
+
+    ASSERT_TRUE(askToClose(screen.name(), window));
+    EXPECT_EQ(game.wait(20), 0) << game.err();
+    EXPECT_EQ(game.err().find("wobbletrek:"), std::string::npos) << game.err();
+}
+
+TEST(Window, ASecondLaunchHandsOverAndATermSignalEndsTheFirstCleanly) {
+    const Scratch scratch;
+    const VirtualScreen screen(scratch);
+    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
+    const std::string data = (scratch.path() / "data").string();
+
+    Process first({GAME_PROGRAM, "--data", data, "--size", "640x360"}, scratch.path(), environment);
+    const Outcome found = run(
+        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Wobbletrek$"},
+        scratch.path(), environment);
+    ASSERT_EQ(found.status, 0) << "no window appeared: " << first.err();
+
+    const Outcome second =
+        run({GAME_PROGRAM, "--data", data, "wobbletrek://deal"}, scratch.path(), environment);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(first.running());
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(20), 0) << first.err();
+    EXPECT_EQ(first.err().find("wobbletrek:"), std::string::npos) << first.err();
+}
+
+TEST(Window, WithoutADisplayTheGameSaysSoInOneLine) {
+    const Scratch scratch;
+    const Outcome outcome = run({GAME_PROGRAM, "--data", (scratch.path() / "data").string()},
+                                scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_TRUE(outcome.err.starts_with("wobbletrek: no display")) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+}
+
+} // namespace
+} // namespace wobbletrek::journeys
