@@ -1,7 +1,7 @@
 # Shared by the sound bake and by the recipes it runs.
 
 # Highest sample peak of a baked file, in dBFS; the codecs overshoot it a little.
-PEAK_CEILING=-2.0
+PEAK_CEILING=-3.0
 
 fail() {
     echo "soundbake: $*" >&2
@@ -27,7 +27,7 @@ find_soundfont() {
 # well under the music, the effects and voices a little over it.
 group_level() {
     case $1 in
-    music) echo -36 ;;
+    music) echo -38 ;;
     ambience) echo -56 ;;
     effect) echo -25 ;;
     interface) echo -27 ;;
@@ -81,3 +81,31 @@ mix() {
 
 # after FILE SECONDS: delays FILE in place by the given time.
 after() { sox "$1" "$1.tmp.wav" pad "$2" 0 && mv "$1.tmp.wav" "$1"; }
+
+# bell FILE SECONDS FREQ [LEVEL]: a struck bell, a tone with its inharmonic partials dying fast.
+bell() {
+    local file=$1 seconds=$2 freq=$3 level=${4:-1} p
+    synth "$file.a.wav" "$seconds" sine "$freq" : fade l 0.003 "$seconds" "$seconds" vol "$level"
+    p=$(awk -v f="$freq" 'BEGIN { printf "%.2f", f * 2.76 }')
+    synth "$file.b.wav" "$seconds" sine "$p" : fade l 0.002 "$seconds" "$(awk -v s="$seconds" 'BEGIN { print s * 0.9 }')" vol "$(awk -v l="$level" 'BEGIN { print l * 0.3 }')"
+    p=$(awk -v f="$freq" 'BEGIN { printf "%.2f", f * 5.4 }')
+    synth "$file.c.wav" 0.15 sine "$p" : fade l 0.001 0.15 0.149 vol "$(awk -v l="$level" 'BEGIN { print l * 0.12 }')"
+    mix "$file" "$file.a.wav" "$file.b.wav" "$file.c.wav"
+}
+
+# speak FILE PITCH SPEED WORDS...: a line of gibberish from espeak-ng, read the Esperanto way so
+# that made-up words sound as they are spelt.
+speak() {
+    local file=$1 pitch=$2 speed=$3
+    shift 3
+    espeak-ng -v eo -p "$pitch" -s "$speed" -w "$file.speech.wav" "$*"
+    sox "$file.speech.wav" -r "$rate" -c 1 -e floating-point -b 32 "$file" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
+}
+
+# fit FILE SECONDS: stretches or squeezes FILE in place to the given length, keeping its pitch.
+fit() {
+    local ratio
+    ratio=$(awk -v have="$(soxi -D "$1")" -v want="$2" 'BEGIN { printf "%.4f", have / want }')
+    sox "$1" "$1.fit.wav" tempo -s "$ratio" trim 0 "$2" fade t 0 "$2" 0.02
+    mv "$1.fit.wav" "$1"
+}
