@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <numeric>
+#include <ostream>
 #include <string>
 
 namespace wobbletrek {
@@ -113,7 +115,22 @@ struct Format {
     const char* extension;
 };
 
+void PrintTo(const Expected& sound, std::ostream* out) {
+    *out << sound.id;
+}
+void PrintTo(const Format& format, std::ostream* out) {
+    *out << format.extension;
+}
+
+std::vector<Expected> endlessOnes() {
+    std::vector<Expected> endless;
+    std::copy_if(std::begin(catalogue), std::end(catalogue), std::back_inserter(endless),
+                 [](const Expected& sound) { return sound.endless; });
+    return endless;
+}
+
 class BakedSound : public testing::TestWithParam<std::tuple<Expected, Format>> {};
+using EndlessSound = BakedSound;
 
 TEST_P(BakedSound, DecodesHeardAndUnclipped) {
     const auto& [expected, format] = GetParam();
@@ -134,11 +151,8 @@ TEST_P(BakedSound, DecodesHeardAndUnclipped) {
     }
 }
 
-TEST_P(BakedSound, LoopsWithoutAClick) {
+TEST_P(EndlessSound, LoopsWithoutAClick) {
     const auto& [expected, format] = GetParam();
-    if (!expected.endless) {
-        GTEST_SKIP() << "plays once";
-    }
     const auto sound =
         decode(resources / "media/sounds" / (std::string(expected.path) + "." + format.extension));
     ASSERT_TRUE(sound);
@@ -169,6 +183,10 @@ std::string name(const testing::TestParamInfo<BakedSound::ParamType>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, BakedSound,
                          testing::Combine(testing::ValuesIn(catalogue),
+                                          testing::Values(Format{"ogg"}, Format{"mp4"})),
+                         name);
+INSTANTIATE_TEST_SUITE_P(Catalogue, EndlessSound,
+                         testing::Combine(testing::ValuesIn(endlessOnes()),
                                           testing::Values(Format{"ogg"}, Format{"mp4"})),
                          name);
 
