@@ -36,7 +36,7 @@ group_level() {
     esac
 }
 
-# Recipe helpers. Each writes a mono float file at the bake's rate.
+# Building blocks for the recipes. Each writes a mono float file at the bake's rate.
 
 # note NAME: the frequency of a note such as C5, F#4 or Bb3 (A4 = 440 Hz).
 note() {
