@@ -1,6 +1,9 @@
 #include "engine/engine.h"
 
+#include "engine/display/painter.h"
 #include "engine/platform/window.h"
+#include "engine/render/fonts_rasteriser.h"
+#include "engine/render/renderer.h"
 
 namespace wobbletrek {
 namespace {
@@ -43,6 +46,38 @@ std::unique_ptr<Window> openWindow(const EngineConfig& config) {
     }
 }
 
+std::unique_ptr<GlContext> makeContext(Window* window, PixelSize size) {
+    try {
+        return window ? makeWindowContext(*window->handle()) : makeHeadlessContext(size);
+    } catch (const GlUnavailable& failure) {
+        throw EngineError(failure.what());
+    }
+}
+
+/// The map from a group's own coordinates to the content area.
+Transform contentTransform(const DisplayObject* group) {
+    Transform transform;
+    for (; group; group = group->parent())
+        transform = group->toParent() * transform;
+    return transform;
+}
+
+/// Draws one object on its own, for saving it as a picture.
+class RendererSnapshots final : public Snapshots {
+public:
+    explicit RendererSnapshots(Renderer& renderer) : renderer_(renderer) {}
+    std::optional<Pixels> capture(const DisplayObject& object) override {
+        const Transform base = contentTransform(object.parent());
+        return renderer_.capture(object.contentBounds(), [&](Canvas& canvas) {
+            Painter painter;
+            painter.draw(object, canvas, base);
+        });
+    }
+
+private:
+    Renderer& renderer_;
+};
+
 ScreenMetrics metrics(Size content, PixelSize pixels) {
     return {.content = content, .pixelsPerUnit = Viewport(content, pixels).pixelsPerUnit()};
 }
@@ -58,7 +93,10 @@ Engine::Engine(EngineConfig config)
       audio_(runtime_, folders_, missing_,
              config_.surface == Surface::headless ? AudioOutput::none : AudioOutput::system),
       network_(runtime_, folders_, *clock_, settings_), alerts_(display_, runtime_),
-      random_(config_.seed) {
+      random_(config_.seed), gl_(makeContext(window_.get(), config_.size)),
+      renderer_(std::make_unique<Renderer>(*gl_, content_, rasteriserOf(fonts_))),
+      snapshots_(std::make_unique<RendererSnapshots>(*renderer_)) {
+    display_.setSnapshots(snapshots_.get());
     for (const char* file : GAME_FONT_FILES) {
         const auto path = folders_.existing(file, Folder::resources);
         if (fonts_.registerFamily(GAME_FONT, path ? *path : std::filesystem::path(file)))
@@ -94,20 +132,34 @@ void Engine::frame(Millis time) {
     });
 }
 
-void Engine::draw() {}
-
-std::optional<Pixels> Engine::capture() {
-    return std::nullopt;
+void Engine::render() {
+    renderer_->beginFrame();
+    display_.getCurrentStage().draw(*renderer_);
+    renderer_->endFrame();
 }
 
-void Engine::finishDrawing() {}
+void Engine::draw() {
+    render();
+    gl_->present();
+}
+
+std::optional<Pixels> Engine::capture() {
+    render();
+    Pixels shot = renderer_->readPixels();
+    gl_->present();
+    return shot;
+}
+
+void Engine::finishDrawing() {
+    renderer_->finish();
+}
 
 int Engine::drawCalls() const {
-    return 0;
+    return renderer_->stats().drawCalls;
 }
 
 double Engine::fillYardstick() {
-    return 0;
+    return renderer_->measureFill();
 }
 
 void Engine::touch(TouchEvent::Phase phase, Vec2 position, int id) {

@@ -29,6 +29,8 @@
 namespace wobbletrek {
 
 class Window;
+class GlContext;
+class Renderer;
 
 /// Why the engine could not start, in one line for the player.
 struct EngineError : std::runtime_error {
@@ -133,6 +135,8 @@ private:
     template <class Work>
     void guard(Work&& work);
     void dispatch(const SystemEvent& event);
+    /// Draws the stage into the context, without showing it.
+    void render();
 
     EngineConfig config_;
     Runtime runtime_;
@@ -151,6 +155,10 @@ private:
     Alerts alerts_;
     Random random_;
     Pressables pressables_;
+    /// After the window, whose context it draws into.
+    std::unique_ptr<GlContext> gl_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Snapshots> snapshots_;
 
     Host* host_ = nullptr;
     std::optional<Vec2> touchStart_;

@@ -2,16 +2,9 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/render/context.h"
 
 namespace wobbletrek {
-
-/// A size in device pixels.
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-
-    friend constexpr bool operator==(PixelSize, PixelSize) = default;
-};
 
 inline constexpr double CONTENT_HEIGHT = 320;
 /// The narrowest and the widest shapes the content takes; a screen beyond them gets bars.
