@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/callback.h"
+#include "engine/core/timers.h"
 #include "engine/store/inapp_store.h"
 #include "engine/system/device.h"
 
