@@ -18,8 +18,8 @@ AchievementIcons::AchievementIcons(AchievementIconServices services, std::functi
     : s_(services), inMenu_(std::move(inMenu)), makerHost_(s_.settings.text(setting::makerHost)) {
     if (makerHost_)
         s_.network.watchHost(*makerHost_, guarded([this](const Reachability& found) {
-                                 reachable_ = found.isReachable;
-                             }));
+            reachable_ = found.isReachable;
+        }));
     s_.runtime.enterFrame.add(guarded([this](const FrameEvent& event) { frame(event.time); }));
 }
 

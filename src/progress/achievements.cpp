@@ -7,8 +7,9 @@
 #include "shell/logger.h"
 #include "shell/utils.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace wobbletrek {
 
@@ -56,8 +57,8 @@ void Achievements::loadAchievements() {
         const auto icon = achievementIconFile(record.identifier);
         if (s_.files.exists(icon, Folder::temporary))
             record.image = icon;
-        s_.gameNetwork.unlockAchievement({.identifier = networkIdentifier(record),
-                                          .percentComplete = record.percentComplete});
+        s_.gameNetwork.unlockAchievement(
+            {.identifier = networkIdentifier(record), .percentComplete = record.percentComplete});
         s_.logger.log(fmt::format(
             "Achievement loaded: identifier={} percentComplete={} isCompleted={} isHidden={}",
             record.identifier, record.percentComplete, record.isCompleted, record.isHidden));

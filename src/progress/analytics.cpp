@@ -1,8 +1,9 @@
 #include "progress/analytics.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace wobbletrek {
 

@@ -66,9 +66,9 @@ void EventManager::applyRule(std::string_view name, const StatisticsMap& statist
     if (name == "record_score") {
         s_.gamestate.incrementRating();
     } else if (name == "game_over") {
-        achievements.updateAchievement(
-            "therealzibbo", 100 * std::min(amount, GAMES_FOR_THE_REAL_ZIBBO) /
-                                GAMES_FOR_THE_REAL_ZIBBO);
+        achievements.updateAchievement("therealzibbo",
+                                       100 * std::min(amount, GAMES_FOR_THE_REAL_ZIBBO) /
+                                           GAMES_FOR_THE_REAL_ZIBBO);
     } else if (name == "star_power_used") {
         // A run can carry the sum past the goal: the goal is still reached.
         achievements.updateAchievement("starmaster", std::min(amount, STARS_FOR_STARMASTER));
@@ -95,9 +95,8 @@ void EventManager::applyRule(std::string_view name, const StatisticsMap& statist
         for (const auto& rule : CRYSTAL_RULES) {
             if (name == rule.event)
                 achievements.updateAchievement(
-                    rule.achievement,
-                    100 * std::min(amount, CRYSTAL_POWERS_FOR_ACHIEVEMENT) /
-                        CRYSTAL_POWERS_FOR_ACHIEVEMENT);
+                    rule.achievement, 100 * std::min(amount, CRYSTAL_POWERS_FOR_ACHIEVEMENT) /
+                                          CRYSTAL_POWERS_FOR_ACHIEVEMENT);
         }
     }
 }

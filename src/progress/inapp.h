@@ -35,8 +35,7 @@ class InApp : public Owner {
 public:
     InApp(InAppStore& store, Alerts& alerts, Runtime& runtime, const Logger& logger,
           DeviceKind platform)
-        : store_(store), alerts_(alerts), runtime_(runtime), logger_(logger),
-          platform_(platform) {}
+        : store_(store), alerts_(alerts), runtime_(runtime), logger_(logger), platform_(platform) {}
 
     /// Once per process; the products are asked for a second later.
     void init(std::vector<std::string> products, InAppCallbacks callbacks);

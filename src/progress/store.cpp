@@ -12,10 +12,11 @@
 #include "shell/parameters.h"
 #include "shell/utils.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace wobbletrek {
 
@@ -51,9 +52,15 @@ const Power* powerOf(int id) {
     return nullptr;
 }
 
-bool isBonus(int id) { return id >= p::STORE_BONUS_SAVINGBOOST && id <= p::STORE_BONUS_INVISIBLESTART; }
-bool isMode(int id) { return id >= p::STORE_POWERS_DAYNIGHTSIM && id <= p::STORE_POWERS_LOCALWEATHER; }
-bool isPilot(int id) { return id >= p::STORE_PILOTS_ZIBBO && id <= p::STORE_PILOTS_RUDI; }
+bool isBonus(int id) {
+    return id >= p::STORE_BONUS_SAVINGBOOST && id <= p::STORE_BONUS_INVISIBLESTART;
+}
+bool isMode(int id) {
+    return id >= p::STORE_POWERS_DAYNIGHTSIM && id <= p::STORE_POWERS_LOCALWEATHER;
+}
+bool isPilot(int id) {
+    return id >= p::STORE_PILOTS_ZIBBO && id <= p::STORE_PILOTS_RUDI;
+}
 
 /// The word under which an unlock post names the item; none for the items never posted.
 std::optional<std::string_view> postWord(int id) {
@@ -139,23 +146,23 @@ std::string Store::translated(std::string_view prefix, int id) const {
 
 void Store::init() {
     packPrices_ = defaultPackPrices();
-    const auto rows = s_.database.query(
-        "SELECT s.id AS id, s.name AS name, s.price AS price FROM store s "
-        "JOIN store_status t ON s.id = t.id ORDER BY s.id");
+    const auto rows =
+        s_.database.query("SELECT s.id AS id, s.name AS name, s.price AS price FROM store s "
+                          "JOIN store_status t ON s.id = t.id ORDER BY s.id");
     for (const auto& row : rows) {
         const int id = static_cast<int>(rowInteger(row, "id").value_or(0));
         auto& item = items_[id];
         item.id = id;
         item.name = rowText(row, "name");
-        s_.logger.log(fmt::format("STORE: LOADED {} price: {} coins", item.name,
-                                  rowText(row, "price")));
+        s_.logger.log(
+            fmt::format("STORE: LOADED {} price: {} coins", item.name, rowText(row, "price")));
     }
     if (!rows.empty())
         update();
 
     levels_.clear();
-    for (const auto& row : s_.database.query(
-             "SELECT * FROM levels WHERE world_id = 1 ORDER BY level_id ASC")) {
+    for (const auto& row :
+         s_.database.query("SELECT * FROM levels WHERE world_id = 1 ORDER BY level_id ASC")) {
         levels_.push_back({.id = static_cast<int>(rowInteger(row, "id").value_or(0)),
                            .world_id = 1,
                            .level_id = static_cast<int>(rowInteger(row, "level_id").value_or(0)),
@@ -196,10 +203,10 @@ void Store::update() {
             const auto first = items_.find(p::STORE_COIN_PACK1);
             if (id != p::STORE_COIN_PACK1 && first != items_.end() && first->second.price > 0 &&
                 item.price > 0)
-                item.saving = (static_cast<double>(item.earning) / item.price) /
-                                  (static_cast<double>(first->second.earning) /
-                                   first->second.price) -
-                              1;
+                item.saving =
+                    (static_cast<double>(item.earning) / item.price) /
+                        (static_cast<double>(first->second.earning) / first->second.price) -
+                    1;
         } else if (item.status == p::ST_LOCKED && item.depend > 0) {
             item.price = chainedPrice(items_, id);
         }
@@ -462,9 +469,8 @@ void Store::initInAppStore() {
     for (const auto& pack : coinPacks())
         products.push_back(pack.productIdentifier);
     s_.inapp.init(std::move(products),
-                  {.onProducts = guarded([this](const std::vector<StoreProduct>& list) {
-                       productsReceived(list);
-                   }),
+                  {.onProducts = guarded(
+                       [this](const std::vector<StoreProduct>& list) { productsReceived(list); }),
                    .onPurchase = guarded([this](const StoreTransaction& t) { credit(t, false); }),
                    .onRestore = guarded([this](const StoreTransaction& t) { credit(t, true); }),
                    .onFail = guarded([this](const StoreTransaction& t) { failed(t); }),
@@ -549,11 +555,12 @@ void Store::credit(const StoreTransaction& t, bool restored) {
             "originalDate, receipt, transactionIdentifier, date, timestamp) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {std::string(transactionStateName(t.state)), t.productIdentifier,
-             t.originalTransactionIdentifier, t.originalDate, t.receipt,
-             t.transactionIdentifier, t.date, std::int64_t{s_.clock.unixSeconds()}});
+             t.originalTransactionIdentifier, t.originalDate, t.receipt, t.transactionIdentifier,
+             t.date, std::int64_t{s_.clock.unixSeconds()}});
         if (!transaction.commit()) {
             s_.gamestate.setCredit(before);
-            s_.logger.log(fmt::format("{} ERRORE: quantità di coin non aggiunta correttamente", who));
+            s_.logger.log(
+                fmt::format("{} ERRORE: quantità di coin non aggiunta correttamente", who));
             return;
         }
     }

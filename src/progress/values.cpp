@@ -1,8 +1,9 @@
 #include "progress/values.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace wobbletrek {
 

@@ -32,10 +32,11 @@ TEST_F(EventsTest, AnAmountEventSumsItsDataAndOthersCount) {
 
 TEST_F(EventsTest, AQuoteInTheNameIsStoredAsItStands) {
     save.events.notify("social_it's", {});
-    EXPECT_EQ(save.database
-                  .query("SELECT * FROM statistics WHERE event_id = ?", {std::string("social_it's")})
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        save.database
+            .query("SELECT * FROM statistics WHERE event_id = ?", {std::string("social_it's")})
+            .size(),
+        1u);
 }
 
 TEST_F(EventsTest, StarmasterCompletesWhenARunCarriesTheSumPastTheGoal) {

@@ -44,7 +44,7 @@ TEST(Faults, AnUnlockIsKeptWholeOrNotAtAll) {
             const bool bought = save.row("credit") == "5000";
             if (!bought) {
                 EXPECT_EQ(save.row("credit"), "100000");
-                }
+            }
             EXPECT_EQ(save.gamestate.getCredit(), bought ? 5000 : 100000);
             const int expected = bought ? p::ST_OWNED : p::ST_LOCKED;
             for (const int id : NITRO_CHAIN) {
@@ -62,7 +62,7 @@ TEST(Faults, ABonusIsKeptWholeOrNotAtAll) {
                       const bool bought = save.row("credit") == "500";
                       if (!bought) {
                           EXPECT_EQ(save.row("credit"), "1500");
-                          }
+                      }
                       EXPECT_EQ(save.row("fast_repair"), bought ? "1" : "0");
                       EXPECT_EQ(save.gamestate.getBonusAmount(p::STORE_BONUS_FASTREPAIR),
                                 bought ? 1 : 0);
@@ -95,18 +95,19 @@ void buyPack(SaveFixture& save) {
 }
 
 TEST(Faults, ACoinPackIsCreditedWithItsReceiptOrNotAtAll) {
-    failEachWrite([](SaveFixture&) {}, buyPack, [](SaveFixture& save, bool whole) {
-        const auto receipts = save.database.query("SELECT * FROM inapp").size();
-        const bool credited = save.row("credit") == "155000";
-        if (!credited) {
-            EXPECT_NE(save.row("credit"), "155000");
-            }
-        EXPECT_EQ(receipts, credited ? 1u : 0u);
-        EXPECT_EQ(save.gamestate.getCredit(), credited ? 155000 : 0);
-        // Only a recorded purchase is finished; the rest is delivered again.
-        EXPECT_EQ(save.platformStore.unfinished().size(), credited ? 0u : 1u);
-        EXPECT_TRUE(!whole || credited);
-    });
+    failEachWrite([](SaveFixture&) {}, buyPack,
+                  [](SaveFixture& save, bool whole) {
+                      const auto receipts = save.database.query("SELECT * FROM inapp").size();
+                      const bool credited = save.row("credit") == "155000";
+                      if (!credited) {
+                          EXPECT_NE(save.row("credit"), "155000");
+                      }
+                      EXPECT_EQ(receipts, credited ? 1u : 0u);
+                      EXPECT_EQ(save.gamestate.getCredit(), credited ? 155000 : 0);
+                      // Only a recorded purchase is finished; the rest is delivered again.
+                      EXPECT_EQ(save.platformStore.unfinished().size(), credited ? 0u : 1u);
+                      EXPECT_TRUE(!whole || credited);
+                  });
 }
 
 } // namespace

@@ -20,8 +20,8 @@ struct Heard : Owner {
 
 TEST(SandboxStore, ConfirmsWithoutChargingAndIssuesUniqueReceipts) {
     SaveFixture save;
-    InAppStore store{save.runtime, save.files, save.alerts, save.clock, DeviceKind::ios,
-                     InAppStore::coinPacks()};
+    InAppStore store{save.runtime, save.files,      save.alerts,
+                     save.clock,   DeviceKind::ios, InAppStore::coinPacks()};
     EXPECT_FALSE(store.available(StoreKind::google));
     Heard heard;
     store.init(StoreKind::apple, heard.listener());
@@ -51,8 +51,8 @@ TEST(SandboxStore, DeliversWhatWasNotFinishedAtTheNextStart) {
     SaveFixture save;
     Heard first;
     {
-        InAppStore store{save.runtime, save.files, save.alerts, save.clock, DeviceKind::android,
-                         InAppStore::coinPacks()};
+        InAppStore store{save.runtime, save.files,          save.alerts,
+                         save.clock,   DeviceKind::android, InAppStore::coinPacks()};
         store.init(StoreKind::google, first.listener());
         for (int n = 0; n < 2; ++n) {
             store.purchase({"com.mossquay.wobbletrek.inapp.consumable.pack02"});
@@ -62,8 +62,8 @@ TEST(SandboxStore, DeliversWhatWasNotFinishedAtTheNextStart) {
         ASSERT_EQ(first.transactions.size(), 2u);
         store.finishTransaction(first.transactions[0]);
     }
-    InAppStore again{save.runtime, save.files, save.alerts, save.clock, DeviceKind::android,
-                     InAppStore::coinPacks()};
+    InAppStore again{save.runtime, save.files,          save.alerts,
+                     save.clock,   DeviceKind::android, InAppStore::coinPacks()};
     Heard second;
     again.init(StoreKind::google, second.listener());
     save.runtime.settle();

@@ -83,13 +83,13 @@ struct SaveFixture {
     }
 
     int status(int id) {
-        const auto rows = database.query("SELECT status FROM store_status WHERE id = ?",
-                                         {std::int64_t{id}});
+        const auto rows =
+            database.query("SELECT status FROM store_status WHERE id = ?", {std::int64_t{id}});
         return rows.empty() ? -1 : static_cast<int>(std::get<std::int64_t>(rows[0].at("status")));
     }
     std::string row(std::string_view name) {
-        const auto rows = database.query("SELECT value FROM configuration WHERE name = ?",
-                                         {std::string(name)});
+        const auto rows =
+            database.query("SELECT value FROM configuration WHERE name = ?", {std::string(name)});
         if (rows.empty())
             return {};
         const auto& value = rows[0].at("value");

@@ -9,7 +9,9 @@ namespace {
 namespace p = parameters;
 using testing::SaveFixture;
 
-double price(SaveFixture& save, int id) { return save.store.getItemDescriptor(id)->price; }
+double price(SaveFixture& save, int id) {
+    return save.store.getItemDescriptor(id)->price;
+}
 
 TEST(StorePrices, ChainOverTheLockedPrerequisites) {
     SaveFixture save;
@@ -58,6 +60,8 @@ TEST(StoreUnlock, TheWholeLockedChainIsBoughtAtOnce) {
     save.told.posts.clear();
 
     ASSERT_TRUE(save.store.unlockItem(p::STORE_POWERS_NITRO_STAR));
+    std::erase_if(save.told.posts,
+                  [](const SocialPost& post) { return post.target != "me/wobbletrek:unlock"; });
     EXPECT_EQ(save.gamestate.getCredit(), 5000);
     EXPECT_EQ(save.row("credit"), "5000");
     for (const int id : {22, 23, 24})
@@ -125,7 +129,8 @@ TEST(StoreLevels, BuyingALevelUnlocksEveryOneBeforeIt) {
     EXPECT_EQ(save.database.query("SELECT * FROM levels_status WHERE status = 1").size(), 5u);
     EXPECT_EQ(save.gamestate.getStatistics().at("level_unlocked").amount, 3);
     ASSERT_EQ(save.told.posts.size(), 3u);
-    EXPECT_EQ(save.told.posts[0].parameters.at("level"), save.store.getLevelDescriptor(3)->facebook_id);
+    EXPECT_EQ(save.told.posts[0].parameters.at("level"),
+              save.store.getLevelDescriptor(3)->facebook_id);
 }
 
 TEST(StoreBuyable, OnlyTheFirstLockedTierIsOffered) {

@@ -6,8 +6,9 @@
 #include "engine/system/files.h"
 #include "engine/system/json.h"
 
-#include <array>
 #include <fmt/format.h>
+
+#include <array>
 
 namespace wobbletrek {
 
@@ -79,13 +80,12 @@ std::vector<StoreProduct> InAppStore::coinPacks() {
                                          {"Jumbo Coin Pack", 27.99}}};
     std::vector<StoreProduct> products;
     for (std::size_t i = 0; i < PACKS.size(); ++i)
-        products.push_back(
-            {.productIdentifier =
-                 fmt::format("com.mossquay.wobbletrek.inapp.consumable.pack{:02}", i + 1),
-             .title = PACKS[i].title,
-             .description = "A pack of coins",
-             .price = PACKS[i].price,
-             .localizedPrice = fmt::format("{:.2f} $", PACKS[i].price)});
+        products.push_back({.productIdentifier = fmt::format(
+                                "com.mossquay.wobbletrek.inapp.consumable.pack{:02}", i + 1),
+                            .title = PACKS[i].title,
+                            .description = "A pack of coins",
+                            .price = PACKS[i].price,
+                            .localizedPrice = fmt::format("{:.2f} $", PACKS[i].price)});
     return products;
 }
 
@@ -161,7 +161,9 @@ void InAppStore::buy(const StoreProduct& product) {
     deliver(std::move(transaction));
 }
 
-void InAppStore::deliver(StoreTransaction transaction) { listener_(transaction); }
+void InAppStore::deliver(StoreTransaction transaction) {
+    listener_(transaction);
+}
 
 void InAppStore::finishTransaction(const StoreTransaction& transaction) {
     const auto before = unfinished_.size();
@@ -188,14 +190,14 @@ void InAppStore::load() {
     for (const auto& held : *pending) {
         if (!held.is_object())
             continue;
-        StoreTransaction transaction{
-            .state = stateNamed(field(held, "state")),
-            .productIdentifier = field(held, "productIdentifier"),
-            .receipt = field(held, "receipt"),
-            .transactionIdentifier = field(held, "transactionIdentifier"),
-            .originalTransactionIdentifier = field(held, "originalTransactionIdentifier"),
-            .date = field(held, "date"),
-            .originalDate = field(held, "originalDate")};
+        StoreTransaction transaction{.state = stateNamed(field(held, "state")),
+                                     .productIdentifier = field(held, "productIdentifier"),
+                                     .receipt = field(held, "receipt"),
+                                     .transactionIdentifier = field(held, "transactionIdentifier"),
+                                     .originalTransactionIdentifier =
+                                         field(held, "originalTransactionIdentifier"),
+                                     .date = field(held, "date"),
+                                     .originalDate = field(held, "originalDate")};
         if (!transaction.receipt.empty())
             unfinished_.push_back(std::move(transaction));
     }
