@@ -120,6 +120,10 @@ void Achievements::resetAll() {
         resetAchievement(std::string(identifier));
 }
 
+bool Achievements::resetRows(Database& database) {
+    return database.exec("UPDATE achievements_status SET percentComplete = 0, isCompleted = 0").ok;
+}
+
 void Achievements::setImage(std::string_view identifier, std::string file) {
     if (const auto found = records_.find(std::string(identifier)); found != records_.end())
         found->second.image = std::move(file);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/system/device.h"
+#include "progress/gamestate.h"
 
 #include <map>
 #include <optional>
@@ -12,7 +13,6 @@
 namespace wobbletrek {
 
 class Banners;
-class Database;
 class GameNetwork;
 class Logger;
 class SocialPosts;
@@ -51,7 +51,7 @@ struct AchievementServices {
     const Texts& texts;
 };
 
-class Achievements {
+class Achievements : public ResetListener {
 public:
     Achievements(AchievementServices services, DeviceKind platform)
         : s_(services), platform_(platform) {}
@@ -66,6 +66,11 @@ public:
     void updateAchievement(std::string_view identifier, double percent);
     void resetAchievement(std::string_view identifier);
     void resetAll();
+
+    /// Inside a reset of progress: every progress row back to 0.
+    bool resetRows(Database& database) override;
+    /// Once the reset is kept: the records too, reported to the game network.
+    void resetDone() override { resetAll(); }
 
     /// The records in the order the icon loader walks them.
     const std::map<std::string, AchievementRecord>& records() const { return records_; }

@@ -43,6 +43,10 @@ void Scoreboard::setBestScore(std::string_view board, std::string_view type, dou
         gameNetwork_.setHighscore(value, BOARD_CLASSIC);
 }
 
+bool Scoreboard::resetRows(Database& database) {
+    return database.exec("DELETE FROM scores WHERE id > 0").ok;
+}
+
 void Scoreboard::resetHighscores() {
     database_.exec("DELETE FROM scores WHERE id > 0");
     boards_.clear();

@@ -2,22 +2,22 @@
 /// network's leaderboard.
 #pragma once
 
+#include "progress/gamestate.h"
+
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace wobbletrek {
 
-class Database;
 class GameNetwork;
-class Logger;
 
 /// The one board, and its two types.
 inline constexpr std::string_view BOARD_CLASSIC = "classic";
 inline constexpr std::string_view SCORE_TYPE = "score";
 inline constexpr std::string_view DISTANCE_TYPE = "distance";
 
-class Scoreboard {
+class Scoreboard : public ResetListener {
 public:
     Scoreboard(Database& database, GameNetwork& gameNetwork, const Logger& logger)
         : database_(database), gameNetwork_(gameNetwork), logger_(logger) {}
@@ -29,6 +29,9 @@ public:
     /// that is below 0 or not a number is ignored.
     void setBestScore(std::string_view board, std::string_view type, double value);
     void resetHighscores();
+
+    bool resetRows(Database& database) override;
+    void resetDone() override { boards_.clear(); }
 
 private:
     Database& database_;
