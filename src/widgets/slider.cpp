@@ -112,8 +112,8 @@ void Slider::addSlide(SlideBlock block, SlideOptions options) {
         loaded_ = false;
     } else {
         auto made = at.blocks[at.shown].getContent(status);
-        visual = made ? &slides_.adopt(std::move(made)) : &placeholder({});
         at.created = made != nullptr;
+        visual = made ? &slides_.adopt(std::move(made)) : &placeholder({});
     }
     at.visual = *visual;
     visual->setReferencePoint(ReferencePoint::center);

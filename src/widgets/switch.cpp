@@ -91,7 +91,7 @@ bool Switch::onTouch(const TouchEvent& event) {
         return false;
     }
     if (event.phase == TouchEvent::Phase::began) {
-        kit_.display.getCurrentStage().setFocus(this, event.id);
+        kit_.display.getCurrentStage().setFocus(&background_, event.id);
         touchId_ = event.id;
         startTime_ = event.time;
         startX_ = event.position.x;
@@ -110,7 +110,7 @@ bool Switch::onTouch(const TouchEvent& event) {
     settle(event);
     touchId_.reset();
     Stage& stage = kit_.display.getCurrentStage();
-    if (stage.focus(event.id) == this)
+    if (stage.focus(event.id) == &background_)
         stage.setFocus(nullptr, event.id);
     unlockGroup();
     return true;
@@ -141,7 +141,7 @@ void Switch::letGo() {
     if (!touchId_)
         return;
     Stage& stage = kit_.display.getCurrentStage();
-    if (stage.focus(*touchId_) == this)
+    if (stage.focus(*touchId_) == &background_)
         stage.setFocus(nullptr, *touchId_);
     touchId_.reset();
     // A drag cut short leaves the lever where the state says.
