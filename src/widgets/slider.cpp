@@ -78,6 +78,8 @@ SlideContent& Slider::placeholder(Size size) {
 }
 
 void Slider::addSlide(SlideBlock block, SlideOptions options) {
+    if (disposed_)
+        return;
     if (!block.getContent) {
         kit_.write("SLIDE IS NIL!");
         return;
@@ -148,7 +150,7 @@ bool Slider::inWindow(int position, int around) const {
 }
 
 void Slider::load() {
-    if (loaded_)
+    if (loaded_ || disposed_)
         return;
     for (int position = 1; position <= getAmount(); ++position)
         if (inWindow(position, current_) && !stacks_[position - 1].created)
@@ -205,7 +207,7 @@ DisplayObject* Slider::buildBackground(int position, double alpha) {
 }
 
 void Slider::setCurrentBlock(int position) {
-    if (!stack(position))
+    if (!stack(position) || disposed_)
         return;
     current_ = position;
     for (int i = 1; i <= getAmount(); ++i) {
@@ -232,7 +234,7 @@ void Slider::setCurrentBlock(int position) {
 
 void Slider::setBlockStatus(int position, BlockStatus status, bool force) {
     Stack* at = stack(position);
-    if (!at || !at->blocks.contains(at->shown))
+    if (!at || !at->blocks.contains(at->shown) || disposed_)
         return;
     const bool changed = statusAt(position) != status;
     at->blocks[at->shown].status = status;
@@ -269,7 +271,7 @@ void Slider::setBackgroundGroup(std::vector<SlideBackground> backgrounds) {
 }
 
 void Slider::enable() {
-    if (enabled_)
+    if (enabled_ || disposed_)
         return;
     enabled_ = true;
     for (int position = 1; position <= getAmount(); ++position)
@@ -298,6 +300,9 @@ void Slider::update() {
 }
 
 void Slider::dispose() {
+    if (disposed_)
+        return;
+    disposed_ = true;
     listener_.cancel();
     for (int position = getAmount(); position >= 1; --position) {
         Stack& at = stacks_[position - 1];

@@ -142,6 +142,8 @@ private:
     int current_ = 1;
     bool enabled_ = false;
     bool loaded_;
+    /// The slides and the touch area are gone: nothing more is built.
+    bool disposed_ = false;
     Listener listener_;
     bool dragging_ = false;
     std::optional<Millis> dragStart_;

@@ -250,6 +250,22 @@ TEST_F(Sliders, LetTheBlocksOwnControlsHearEveryTouch) {
     EXPECT_EQ(slider.getCurrentBlock(), 1);
 }
 
+TEST_F(Sliders, DisposeEndsEveryVisualAndBuildsNothingAfter) {
+    Slider& slider = filled(2);
+    slider.enable();
+    journal.clear();
+    slider.dispose();
+    runtime.settle();
+    EXPECT_EQ(slider.getSlide(1), nullptr);
+    EXPECT_EQ(slider.numChildren(), 0);
+    built.clear();
+    slider.setBlockStatus(1, BlockStatus::locked, true);
+    slider.addSlide(block(3));
+    slider.setCurrentBlock(2);
+    EXPECT_TRUE(built.empty());
+    tap(450, 160);
+}
+
 TEST_F(Sliders, RefuseABlockWithoutContent) {
     Slider& slider = make();
     slider.addSlide({.status = BlockStatus::available});
