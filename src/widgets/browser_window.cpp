@@ -26,7 +26,7 @@ BrowserWindow::BrowserWindow(WidgetKit& kit, WebFrames& frames, BrowserWindowOpt
         close->setOnRelease(guarded([this](const TouchEvent& event) { this->close(event); }));
     }
     if (options.title) {
-        Caption& title = kit_.captions.make(header_, std::move(*options.title), TITLE_SIZE);
+        ShadowText& title = kit_.captions.make(header_, std::move(*options.title), TITLE_SIZE);
         title.setColor(WHITE);
         title.setReferencePoint(ReferencePoint::topCenter);
         title.setPosition(content_.width / 2, margin_);
@@ -72,7 +72,7 @@ void BrowserWindow::dispose() {
 }
 
 void BrowserWindow::setTitle(std::string text) {
-    Caption* title = title_.get();
+    ShadowText* title = title_.get();
     if (!title)
         return;
     title->setText(std::move(text));

@@ -51,7 +51,7 @@ public:
     /// Where the web content shows, in the window's coordinates.
     Box frame() const { return frame_; }
     bool pageOpen() const { return pageOpen_; }
-    Caption* title() const { return title_.get(); }
+    ShadowText* title() const { return title_.get(); }
 
 private:
     void close(const TouchEvent& event);
@@ -63,7 +63,7 @@ private:
     Rect& background_;
     Group& header_;
     Weak<Button> closeButton_;
-    Weak<Caption> title_;
+    Weak<ShadowText> title_;
     Box frame_;
     Action pageCallback_;
     TouchCallback closeCallback_;

@@ -38,7 +38,7 @@ Button::Button(WidgetKit& kit, ButtonKind kind, Size size, ButtonOptions options
         image.setColor(paintOf(options_.defaultColor));
         resting_ = image;
         if (!options_.defaultText.empty()) {
-            Caption& text = makeText(options_.defaultText);
+            ShadowText& text = makeText(options_.defaultText);
             text.setColor(options_.defaultTextColor);
             fit(text, IMAGE_TEXT_WIDTH);
             text.setTransparency(options_.defaultTextAlpha);
@@ -53,7 +53,7 @@ Button::Button(WidgetKit& kit, ButtonKind kind, Size size, ButtonOptions options
             pressed_ = over;
         }
         if (!options_.overText.empty()) {
-            Caption& text = makeText(options_.overText);
+            ShadowText& text = makeText(options_.overText);
             if (options_.overTextColor)
                 text.setColor(*options_.overTextColor);
             fit(text, IMAGE_TEXT_WIDTH);
@@ -66,13 +66,13 @@ Button::Button(WidgetKit& kit, ButtonKind kind, Size size, ButtonOptions options
         break;
     }
     case ButtonKind::text: {
-        Caption& text = makeText(options_.defaultText);
+        ShadowText& text = makeText(options_.defaultText);
         text.setColor(paintOf(options_.defaultColor));
         fit(text, 1);
         resting_ = text;
         restingText_ = text;
         if (!options_.overText.empty()) {
-            Caption& over = makeText(options_.overText);
+            ShadowText& over = makeText(options_.overText);
             over.setColor(paintOf(options_.overColor));
             fit(over, 1);
             over.setVisibility(false);
@@ -111,15 +111,15 @@ Button::Button(WidgetKit& kit, ButtonKind kind, Size size, ButtonOptions options
     }));
 }
 
-Caption& Button::makeText(std::string text) {
-    Caption& caption = kit_.captions.make(*this, std::move(text), options_.fontSize);
+ShadowText& Button::makeText(std::string text) {
+    ShadowText& caption = kit_.captions.make(*this, std::move(text), options_.fontSize);
     caption.setShadowColor(options_.shadowTextColor);
     caption.setShadowAlpha(options_.shadowTextAlpha);
     caption.setShadowDistance(options_.shadowTextDistance);
     return caption;
 }
 
-void Button::fit(Caption& caption, double widthShare) const {
+void Button::fit(ShadowText& caption, double widthShare) const {
     caption.scale(1);
     const double width = caption.getWidth();
     const double height = caption.getHeight();

@@ -91,8 +91,8 @@ public:
     /// The visuals, for scenes that mark a selected tab themselves. Null where there is none.
     DisplayObject* restingVisual() const { return resting_.get(); }
     DisplayObject* pressedVisual() const { return pressed_.get(); }
-    Caption* restingText() const { return restingText_.get(); }
-    Caption* pressedText() const { return pressedText_.get(); }
+    ShadowText* restingText() const { return restingText_.get(); }
+    ShadowText* pressedText() const { return pressedText_.get(); }
     SpriteClip* clip() const { return clip_.get(); }
     bool holdsTouch() const { return touchId_.has_value(); }
 
@@ -102,10 +102,10 @@ private:
     bool passes();
     void showPressed();
     void showResting();
-    void fit(Caption& caption, double widthShare) const;
+    void fit(ShadowText& caption, double widthShare) const;
     void letGo();
     void unlockGroup();
-    Caption& makeText(std::string text);
+    ShadowText& makeText(std::string text);
 
     WidgetKit& kit_;
     ButtonKind kind_;
@@ -114,8 +114,8 @@ private:
     Weak<ButtonGroup> group_;
     Weak<DisplayObject> resting_;
     Weak<DisplayObject> pressed_;
-    Weak<Caption> restingText_;
-    Weak<Caption> pressedText_;
+    Weak<ShadowText> restingText_;
+    Weak<ShadowText> pressedText_;
     Weak<SpriteClip> clip_;
     bool enabled_ = false;
     Listener listener_;

@@ -4,6 +4,7 @@
 
 #include "engine/display/display.h"
 #include "engine/platform/pressables.h"
+#include "shell/shadow_text.h"
 
 #include <functional>
 #include <string>
@@ -11,23 +12,12 @@
 
 namespace wobbletrek {
 
-/// The shadowed text that widgets show: a group of the text over its shadow.
-class Caption : public Group {
-public:
-    virtual void setText(std::string text) = 0;
-    virtual const std::string& getText() const = 0;
-    virtual void setShadowColor(Color color) = 0;
-    virtual void setShadowAlpha(double alpha) = 0;
-    /// Multiplies the shadow's usual offset.
-    virtual void setShadowDistance(double factor) = 0;
-};
-
 /// Makes the game's shadowed texts; the translation service provides the real one.
 class Captions {
 public:
     virtual ~Captions() = default;
-    /// The text centred on (0, 0) of a new caption on top of `parent`.
-    virtual Caption& make(Group& parent, std::string text, double fontSize) = 0;
+    /// The text centred on (0, 0) of a new shadowed text on top of `parent`.
+    virtual ShadowText& make(Group& parent, std::string text, double fontSize) = 0;
 };
 
 struct WidgetKit {

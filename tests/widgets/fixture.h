@@ -7,8 +7,8 @@
 #include "engine/display/fonts.h"
 #include "engine/platform/pressables.h"
 #include "engine/system/folders.h"
+#include "widgets/captions.h"
 #include "widgets/kit.h"
-#include "widgets/shadow_caption.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ struct WidgetTest : ::testing::Test {
     Missing missing;
     Display display;
     Pressables pressables;
-    ShadowCaptions captions;
+    FamilyCaptions captions;
     std::vector<std::string> logged;
     WidgetKit kit;
     Vec2 start;

@@ -3,8 +3,8 @@
 #include "shell/sprites.h"
 #include "widgets/browser_window.h"
 #include "widgets/button.h"
+#include "widgets/captions.h"
 #include "widgets/counter.h"
-#include "widgets/shadow_caption.h"
 #include "widgets/slider.h"
 #include "widgets/switch.h"
 
@@ -78,7 +78,7 @@ protected:
 TEST_P(Gallery, EveryWidgetDrawsFromTheBakedPictures) {
     Engine& engine = *engine_;
     Display& display = engine.display();
-    ShadowCaptions captions(engine.fonts(), "");
+    FamilyCaptions captions(engine.fonts(), "");
     WidgetKit kit{.display = display, .pressables = engine.pressables(), .captions = captions};
     Stage& stage = display.getCurrentStage();
     const double width = display.contentWidth();
