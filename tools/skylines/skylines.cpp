@@ -410,14 +410,14 @@ void shard(Mask& m, Pt foot, double width, double height, double degrees) {
                at(w, height * 0.7), at(w, -6)});
     // One facet line so that it reads as cut, not as a stone.
     m.line({at(-w * 0.25, height * 0.96), at(-w * 0.1, height * 0.7), at(-w * 0.1, height * 0.1)},
-           std::max(0.8, width * 0.07), true);
+           std::max(1.0, width * 0.1), true);
 }
 
 void cluster(Mask& m, Pt foot, double size, Dice& dice) {
-    int count = 2 + static_cast<int>(dice.unit() * 3);
+    int count = 2 + static_cast<int>(dice.unit() * 2);
     for (int i = 0; i < count; ++i) {
         double side = i - (count - 1) / 2.0;
-        shard(m, {foot.x + side * size * 0.34, foot.y + 2}, size * dice.range(0.28, 0.4),
+        shard(m, {foot.x + side * size * 0.4, foot.y + 2}, size * dice.range(0.36, 0.48),
               size * (i == count / 2 ? 1.0 : dice.range(0.45, 0.75)),
               side * 22 + dice.range(-6, 6));
     }
@@ -429,17 +429,17 @@ void level3(Mask& near, Mask& distant, Mask& far) {
     Dice dice(303);
     auto dunes = [](double x) { return 104 + dune(x, 4, 0.35, 34) + dune(x, 9, 0.1, 4); };
     distant.ground(dunes);
-    for (double x : {58.0, 186.0, 316.0, 446.0}) {
-        cluster(distant, {x, dunes(x)}, 44 + dice.range(0, 26), dice);
+    for (double x : {70.0, 250.0, 410.0}) {
+        cluster(distant, {x, dunes(x)}, 56 + dice.range(0, 26), dice);
     }
 
     auto ripples = [](double x) { return 114 + dune(x, 3, 0.7, 16) + dune(x, 11, 0.0, 2.5); };
     near.ground(ripples);
-    spread(5, 0.5, 0.12, dice, [&](double x, int i) {
-        cluster(near, {x, ripples(x)}, 40 + 28 * dice.unit() + (i == 2 ? 18 : 0), dice);
+    spread(3, 0.5, 0.1, dice, [&](double x, int i) {
+        cluster(near, {x, ripples(x)}, 56 + 24 * dice.unit() + (i == 1 ? 14 : 0), dice);
     });
-    spread(7, 0.05, 0.2, dice, [&](double x, int) {
-        shard(near, {x, ripples(x) + 1}, 6, 10 + 8 * dice.unit(), dice.range(-30, 30));
+    spread(5, 0.05, 0.15, dice, [&](double x, int) {
+        shard(near, {x, ripples(x) + 1}, 9, 14 + 10 * dice.unit(), dice.range(-30, 30));
     });
 }
 
@@ -481,11 +481,11 @@ void level4(Mask& near, Mask& distant, Mask& far) {
     Dice dice(404);
     auto floor = [](double x) { return waves(x, 108, {{2, 3, 0.9}, {5, 1.5, 0.4}}); };
     distant.ground(floor);
-    const double giants[][4] = {{44, 86, 76, 12},
-                                {150, 56, 50, -8},
-                                {250, 100, 92, 6},
-                                {352, 64, 58, -14},
-                                {446, 80, 66, 10}};
+    const double giants[][4] = {{44, 68, 70, 12},
+                                {150, 50, 48, -8},
+                                {250, 60, 86, 6},
+                                {352, 58, 56, -14},
+                                {446, 64, 62, 10}};
     for (const auto& g : giants) {
         mushroom(distant, {g[0], floor(g[0])}, g[1], g[2], g[3], 0, dice);
     }
@@ -556,10 +556,9 @@ void level5(Mask& near, Mask& distant, Mask& far) {
     palm(distant, {262, islands(262)}, 70, -14, 42);
     palm(distant, {410, islands(410)}, 52, 24, 34);
     palm(distant, {440, islands(440)}, 36, -6, 26);
-    for (int i = 0; i < 14; ++i) {
-        double x = dice.range(0, W);
-        bubble(distant, {x, dice.range(18, 80)}, dice.range(3, 9));
-    }
+    spread(8, 0.4, 0.3, dice, [&](double x, int) {
+        bubble(distant, {x, dice.range(16, 70)}, dice.range(5, 12));
+    });
 
     auto beach = [](double x) { return waves(x, 114, {{2, 3, 2.4}, {5, 1.2, 0.8}}); };
     near.ground(beach);
@@ -567,8 +566,8 @@ void level5(Mask& near, Mask& distant, Mask& far) {
         double lean = (i % 2 ? 1 : -1) * dice.range(14, 30);
         palm(near, {x, beach(x)}, 52 + 30 * dice.unit(), lean, 46 + 10 * dice.unit());
     });
-    spread(9, 0.0, 0.3, dice, [&](double x, int) {
-        bubble(near, {x, dice.range(30, 96)}, dice.range(4, 11));
+    spread(6, 0.0, 0.25, dice, [&](double x, int) {
+        bubble(near, {x, dice.range(24, 84)}, dice.range(7, 15));
     });
     spread(6, 0.85, 0.2, dice, [&](double x, int) {
         dome(near, {x, beach(x) + 2}, 10 + 6 * dice.unit(), 6 + 4 * dice.unit());
@@ -577,25 +576,46 @@ void level5(Mask& near, Mask& distant, Mask& far) {
 
 // ---- Level 6: wobbling jelly domes -------------------------------------------------------------
 
-/// A moulded jelly: fluted tiers, each narrower, leaning as it wobbles, with a shine in it.
-void jelly(Mask& m, Pt foot, double width, double height, double wobble, int tiers, bool shine) {
-    double tierHeight = height / tiers;
+/// A jelly dome caught mid-wobble: a plump gumdrop whose top swings to one side, set on a
+/// plate, with a streak and a dot of shine; the tiers stand one on another, each leaning further.
+void jelly(Mask& m, Pt foot, double width, double height, double wobble, int tiers, bool cherry) {
+    double base = foot.y;
+    double lean = 0;
+    Pt top{};
     for (int t = 0; t < tiers; ++t) {
-        double rx = width / 2 * (1 - 0.24 * t);
-        double base = foot.y - t * tierHeight * 0.92 + (t == 0 ? 3 : 0);
-        double ry = tierHeight * (t == tiers - 1 ? 1.35 : 1.0);
-        double shift = wobble * t;
-        int flutes = 5 + 2 * (tiers - t);
-        m.polygon(around({foot.x + shift, base}, 180, 360, [&](double a) {
-            double rad = a * PI / 180;
-            double r =
-                1 / std::sqrt(std::pow(std::cos(rad) / rx, 2) + std::pow(std::sin(rad) / ry, 2));
-            return r * (1 + 0.045 * std::cos((a - 180) * flutes * 2 * PI / 180));
-        }));
+        double rx = width / 2 * (1 - 0.3 * t);
+        double h = height * (tiers == 1 ? 1.0 : t == 0 ? 0.55 : 0.45 / (tiers - 1) * 1.2);
+        std::vector<Pt> outline;
+        for (int i = 0; i <= 48; ++i) {
+            double u = -1 + 2.0 * i / 48;
+            double rise = std::pow(std::max(0.0, 1 - u * u), 0.5);
+            // Pinched in a little at the foot, swung sideways towards the top.
+            double pinch = 1 - 0.08 * std::exp(-rise * 12);
+            outline.push_back({foot.x + lean + u * rx * pinch + wobble * rise * rise,
+                               base + (t == 0 ? 3 : 1) - (h + (t == 0 ? 3 : 1)) * rise});
+        }
+        m.polygon(outline);
+        double streak = std::max(1.2, rx * 0.12);
+        std::vector<Pt> shine;
+        for (int i = 0; i <= 8; ++i) {
+            double u = -0.72 + 0.34 * i / 8;
+            double rise = std::sqrt(1 - u * u) * 0.78;
+            shine.push_back({foot.x + lean + u * rx * 0.8 + wobble * rise * rise, base - h * rise});
+        }
+        if (rx > 8) {
+            m.line(shine, streak, true);
+            m.circle({foot.x + lean - rx * 0.12 + wobble * 0.8, base - h * 0.84}, streak * 0.6,
+                     true);
+        }
+        top = {foot.x + lean + wobble, base - h};
+        base -= h * 0.86;
+        lean += wobble * 0.9;
     }
-    if (shine) {
-        m.ellipse({foot.x - width * 0.2 + wobble, foot.y - height * 0.45}, width * 0.04,
-                  height * 0.12, 20, true);
+    m.ellipse({foot.x, foot.y + 1}, width * 0.62, std::max(2.0, width * 0.05));
+    if (cherry) {
+        Pt c{top.x, top.y - width * 0.05};
+        m.circle(c, width * 0.07);
+        m.line({c, {c.x + width * 0.07, c.y - width * 0.14}}, std::max(1.2, width * 0.02));
     }
 }
 
@@ -611,13 +631,13 @@ void level6(Mask& near, Mask& distant, Mask& far) {
 
     auto floor = [](double x) { return waves(x, 110, {{2, 2, 0.2}, {5, 1, 1.1}}); };
     distant.ground(floor);
-    const double domes[][5] = {{52, 92, 66, 4, 3},
-                               {160, 62, 40, -3, 2},
-                               {262, 110, 84, 5, 3},
-                               {370, 70, 52, -4, 2},
-                               {458, 84, 58, 3, 3}};
+    const double domes[][5] = {{52, 92, 70, 8, 2},
+                               {160, 62, 46, -6, 1},
+                               {262, 108, 86, 10, 3},
+                               {370, 72, 56, -8, 2},
+                               {458, 76, 50, 6, 1}};
     for (const auto& d : domes) {
-        jelly(distant, {d[0], floor(d[0])}, d[1], d[2], d[3], static_cast<int>(d[4]), true);
+        jelly(distant, {d[0], floor(d[0])}, d[1], d[2], d[3], static_cast<int>(d[4]), d[4] > 1);
     }
 
     Dice dice(606);
@@ -625,12 +645,12 @@ void level6(Mask& near, Mask& distant, Mask& far) {
     near.ground(ground);
     spread(6, 0.3, 0.12, dice, [&](double x, int i) {
         double w = 40 + 26 * dice.unit();
-        jelly(near, {x, ground(x)}, w, w * dice.range(0.5, 0.75), (i % 2 ? 2.5 : -2.5),
-              i % 3 == 1 ? 1 : 2, true);
+        jelly(near, {x, ground(x)}, w, w * dice.range(0.75, 1.0), (i % 2 ? 7 : -7),
+              i % 3 == 1 ? 2 : 1, i % 3 == 1);
     });
     spread(8, 0.8, 0.2, dice, [&](double x, int) {
-        double w = 10 + 8 * dice.unit();
-        jelly(near, {x, ground(x)}, w, w * 0.6, dice.range(-1, 1), 1, false);
+        double w = 12 + 8 * dice.unit();
+        jelly(near, {x, ground(x)}, w, w * 0.8, dice.range(-3, 3), 1, false);
     });
 }
 
@@ -712,8 +732,8 @@ void level8(Mask& near, Mask& distant, Mask& far) {
     auto ground = [](double x) { return waves(x, 114, {{3, 2, 1.1}, {8, 1.5, 0.2}}); };
     near.ground(ground);
     spread(6, 0.3, 0.15, dice, [&](double x, int i) {
-        double h = 36 + 44 * dice.unit();
-        talon(near, {x, ground(x)}, h, h * 0.42, (i % 2 ? 1 : -1) * dice.range(100, 140));
+        double h = 46 + 44 * dice.unit();
+        talon(near, {x, ground(x)}, h, h * 0.45, (i % 2 ? 1 : -1) * dice.range(100, 140));
         talon(near, {x + 14, ground(x + 14)}, h * 0.4, h * 0.2,
               (i % 2 ? -1 : 1) * dice.range(80, 120));
     });
@@ -785,8 +805,8 @@ void slender(Mask& m, Pt foot, double height, double crown, Dice& dice, bool hal
                {foot.x + crown * 0.22, cy - height * 0.22}});
     if (halo) {
         double top = foot.y - height - crown * 0.25;
-        m.ring({foot.x, top - crown * 0.42}, crown * 0.62, crown * 0.2,
-               std::max(1.3, crown * 0.11));
+        m.ring({foot.x, top - crown * 0.55}, crown * 0.78, crown * 0.26,
+               std::max(1.8, crown * 0.15));
     }
     (void)dice;
 }
@@ -833,21 +853,22 @@ void pine(Mask& m, Pt foot, double height, double width) {
 /// A snail, head to the `facing` side, with its shell rolled up in a spiral groove.
 void snail(Mask& m, Pt foot, double size, double facing) {
     double f = facing < 0 ? -1 : 1;
-    // Body along the ground, head raised with two feelers.
-    m.polygon({{foot.x - f * size * 0.75, foot.y + 2},
-               {foot.x - f * size * 0.7, foot.y - size * 0.12},
-               {foot.x + f * size * 0.55, foot.y - size * 0.2},
-               {foot.x + f * size * 0.72, foot.y - size * 0.42},
-               {foot.x + f * size * 0.9, foot.y - size * 0.36},
-               {foot.x + f * size * 0.95, foot.y + 2}});
-    for (double d : {0.0, 0.14}) {
-        Pt base{foot.x + f * (size * 0.8 + d * size), foot.y - size * 0.36};
-        Pt tip{base.x + f * size * (0.12 + d), base.y - size * 0.34};
-        m.line({base, tip}, std::max(1.0, size * 0.05));
-        m.circle(tip, std::max(1.2, size * 0.07));
+    // A slug of a foot along the ground, a neck rising at the front, two feelers.
+    m.ellipse({foot.x - f * size * 0.05, foot.y - size * 0.05}, size * 0.8, size * 0.14);
+    double neck = f > 0 ? -62 : -118;
+    Pt from{foot.x + f * size * 0.5, foot.y - size * 0.08};
+    m.polygon(sweep(from, neck, size * 0.36, f * 22, 1, size * 0.24, size * 0.2));
+    Pt head = tipOf(from, neck, size * 0.36, f * 22, 1);
+    m.circle(head, size * 0.11);
+    for (double spread : {-16.0, 14.0}) {
+        double a = (f > 0 ? -70 : -110) + spread;
+        Pt tip{head.x + std::cos(a * PI / 180) * size * 0.28,
+               head.y + std::sin(a * PI / 180) * size * 0.28};
+        m.line({head, tip}, std::max(1.0, size * 0.04));
+        m.circle(tip, std::max(1.2, size * 0.05));
     }
-    Pt c{foot.x - f * size * 0.08, foot.y - size * 0.5};
-    double r = size * 0.48;
+    Pt c{foot.x - f * size * 0.1, foot.y - size * 0.52};
+    double r = size * 0.46;
     m.circle(c, r);
     std::vector<Pt> spiral;
     for (int i = 0; i <= 80; ++i) {
@@ -855,14 +876,14 @@ void snail(Mask& m, Pt foot, double size, double facing) {
         double d = r * 0.85 * i / 80;
         spiral.push_back({c.x + std::cos(a) * d, c.y + std::sin(a) * d});
     }
-    m.line(spiral, std::max(0.9, size * 0.055), true);
+    m.line(spiral, std::max(1.0, size * 0.05), true);
 }
 
 void level11(Mask& near, Mask& distant, Mask& far) {
     far.ground([](double x) {
         double y = waves(x, 86, {{2, 6, 0.9}, {4, 3, 0.2}});
         // A far fringe of forest: tiny pointed tips.
-        return y - 3 * std::pow(std::abs(std::sin(x * 26 * PI / W)), 0.4);
+        return y - 5 * std::pow(1 - std::abs(std::sin(x * 26 * PI / W)), 3);
     });
 
     Dice dice(1111);
@@ -1042,27 +1063,40 @@ void level13(Mask& near, Mask& distant, Mask& far) {
 
 // ---- Level 14: mountains with their arms round each other --------------------------------------
 
+/// A rounded mountain whose top leans towards its neighbour.
 void peak(Mask& m, Pt foot, double width, double height, double lean) {
-    m.polygon({{foot.x - width / 2, foot.y + 4},
-               {foot.x - width * 0.12 + lean, foot.y - height * 0.92},
-               {foot.x + lean, foot.y - height},
-               {foot.x + width * 0.12 + lean, foot.y - height * 0.9},
-               {foot.x + width / 2, foot.y + 4}});
-    m.circle({foot.x + lean, foot.y - height + width * 0.07}, width * 0.1);
+    std::vector<Pt> outline;
+    for (int i = 0; i <= 40; ++i) {
+        double u = -1 + 2.0 * i / 40;
+        double rise = std::pow(0.5 + 0.5 * std::cos(PI * u), 0.7);
+        outline.push_back({foot.x + u * width / 2 + lean * rise, foot.y + 4 - (height + 4) * rise});
+    }
+    m.polygon(outline);
 }
 
-/// Two mountains leaning together, each with an arm over the other's shoulder.
+/// Two mountains leaning together with a gap between them, their arms crossing over it and each
+/// hand hooked over the other's far shoulder.
 void hug(Mask& m, Pt foot, double size, double gap) {
-    Pt a{foot.x - gap / 2, foot.y};
-    Pt b{foot.x + gap / 2, foot.y};
-    peak(m, a, size * 0.9, size, size * 0.12);
-    peak(m, b, size * 0.8, size * 0.86, -size * 0.1);
-    // The left one's arm rises from its shoulder, crosses over and hangs down the other's back.
-    m.polygon(sweep({a.x - size * 0.12, foot.y - size * 0.55}, -60, gap + size * 0.45, 150, 1.1,
-                    size * 0.13, size * 0.07));
-    // The right one's arm reaches back, lower down, round the left one's waist.
-    m.polygon(sweep({b.x + size * 0.12, foot.y - size * 0.38}, -125, gap + size * 0.4, -140, 1.1,
-                    size * 0.11, size * 0.06));
+    Pt a{foot.x - gap / 2 - size * 0.36, foot.y};
+    Pt b{foot.x + gap / 2 + size * 0.32, foot.y};
+    peak(m, a, size * 0.92, size, size * 0.1);
+    peak(m, b, size * 0.8, size * 0.86, -size * 0.09);
+    double arm = size * 0.12;
+    auto reach = [&](Pt from, Pt to, double sag) {
+        std::vector<Pt> band;
+        for (int i = 0; i <= 24; ++i) {
+            double t = i / 24.0;
+            band.push_back({from.x + (to.x - from.x) * t,
+                            from.y + (to.y - from.y) * t - sag * 4 * t * (1 - t)});
+        }
+        m.line(band, arm);
+        m.circle(to, arm * 0.95);
+    };
+    // The left one's arm rises across the gap to the right one's far shoulder, and back.
+    reach({a.x + size * 0.1, foot.y - size * 0.62}, {b.x + size * 0.3, foot.y - size * 0.48},
+          size * 0.12);
+    reach({b.x - size * 0.1, foot.y - size * 0.56}, {a.x - size * 0.34, foot.y - size * 0.42},
+          size * 0.1);
 }
 
 void level14(Mask& near, Mask& distant, Mask& far) {
@@ -1077,16 +1111,16 @@ void level14(Mask& near, Mask& distant, Mask& far) {
 
     auto floor = [](double x) { return waves(x, 108, {{2, 2, 0.5}, {5, 1.5, 1.2}}); };
     distant.ground(floor);
-    hug(distant, {92, floor(92)}, 100, 52);
-    hug(distant, {266, floor(266)}, 70, 38);
-    hug(distant, {420, floor(420)}, 90, 48);
+    hug(distant, {90, floor(90)}, 100, 18);
+    hug(distant, {262, floor(262)}, 68, 12);
+    hug(distant, {420, floor(420)}, 88, 16);
 
     Dice dice(1414);
     auto ground = [](double x) { return waves(x, 115, {{3, 2, 0.2}, {7, 1, 2.0}}); };
     near.ground(ground);
     spread(4, 0.35, 0.1, dice, [&](double x, int) {
         double size = 50 + 20 * dice.unit();
-        hug(near, {x, ground(x)}, size, size * 0.5);
+        hug(near, {x, ground(x)}, size, size * 0.16);
     });
     spread(7, 0.85, 0.2, dice, [&](double x, int) {
         double r = 5 + 5 * dice.unit();
@@ -1159,21 +1193,21 @@ void level15(Mask& near, Mask& distant, Mask& far) {
     auto meadow = [](double x) { return waves(x, 108, {{2, 2.5, 1.4}, {4, 1.5, 0.2}}); };
     distant.ground(meadow);
     spread(9, 0.3, 0.2, dice, [&](double x, int i) {
-        flower(distant, {x, meadow(x)}, 50 + 36 * dice.unit(), 14 + 6 * dice.unit(),
+        flower(distant, {x, meadow(x)}, 44 + 36 * dice.unit(), 20 + 8 * dice.unit(),
                dice.range(-14, 14), i % 3);
     });
     spread(5, 0.8, 0.2, dice, [&](double x, int) {
-        butterfly(distant, {x, dice.range(16, 40)}, 6 + 3 * dice.unit(), dice.range(-20, 20));
+        butterfly(distant, {x, dice.range(14, 36)}, 9 + 4 * dice.unit(), dice.range(-20, 20));
     });
 
     auto ground = [](double x) { return waves(x, 116, {{3, 1.5, 0.9}}); };
     near.ground(ground);
     spread(6, 0.4, 0.12, dice, [&](double x, int i) {
-        flower(near, {x, ground(x)}, 62 + 30 * dice.unit(), 22 + 8 * dice.unit(),
+        flower(near, {x, ground(x)}, 58 + 30 * dice.unit(), 30 + 10 * dice.unit(),
                dice.range(-16, 16), (i + 1) % 3);
     });
     spread(4, 0.9, 0.15, dice, [&](double x, int) {
-        butterfly(near, {x, dice.range(22, 56)}, 9 + 4 * dice.unit(), dice.range(-25, 25));
+        butterfly(near, {x, dice.range(20, 50)}, 13 + 5 * dice.unit(), dice.range(-25, 25));
     });
     spread(12, 0.05, 0.2, dice, [&](double x, int) {
         tuft(near, {x, ground(x)}, 8 + 6 * dice.unit(), dice);
