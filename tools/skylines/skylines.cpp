@@ -752,11 +752,7 @@ void horn(Mask& m, Pt foot, double height, double width, double curl) {
     // A wide mountain foot that rises into a horn and rolls up at the tip.
     m.polygon(
         sweep({foot.x, foot.y + 4}, -90 - (curl > 0 ? 6 : -6), height, curl, 3.2, width, 1.4));
-    double skirt = width * 1.2;
-    m.polygon({{foot.x - skirt, foot.y + 4},
-               {foot.x - width * 0.35, foot.y - height * 0.25},
-               {foot.x + width * 0.35, foot.y - height * 0.25},
-               {foot.x + skirt, foot.y + 4}});
+    dome(m, {foot.x, foot.y + 4}, width * 1.3, height * 0.3 + 4);
 }
 
 void level9(Mask& near, Mask& distant, Mask& far) {
@@ -781,9 +777,9 @@ void level9(Mask& near, Mask& distant, Mask& far) {
     auto ground = [](double x) { return waves(x, 114, {{2, 2, 2.6}, {7, 1, 0.9}}); };
     near.ground(ground);
     spread(7, 0.4, 0.12, dice, [&](double x, int i) {
-        double h = 34 + 36 * dice.unit();
+        double h = 44 + 40 * dice.unit();
         near.polygon(sweep({x, ground(x) + 4}, -90, h, (i % 2 ? 1 : -1) * dice.range(330, 420), 3,
-                           h * 0.28, 1.2));
+                           h * 0.3, 1.4));
         // Fiddlehead sprouts at its foot.
         near.polygon(
             sweep({x + 16, ground(x + 16) + 3}, -90, h * 0.45, (i % 2 ? -1 : 1) * 380, 3, 3, 0.8));
@@ -969,7 +965,7 @@ void level12(Mask& near, Mask& distant, Mask& far) {
         }
     });
     spread(3, 0.75, 0.1, dice, [&](double x, int i) {
-        caterpillar(near, {x, bank(x)}, 30 + 12 * dice.unit(), 22 + 8 * dice.unit(), 6.5,
+        caterpillar(near, {x, bank(x)}, 40 + 14 * dice.unit(), 28 + 8 * dice.unit(), 8.5,
                     i % 2 ? 1 : -1);
     });
 }
@@ -1101,12 +1097,16 @@ void hug(Mask& m, Pt foot, double size, double gap) {
 
 void level14(Mask& near, Mask& distant, Mask& far) {
     far.ground([](double x) {
-        double y = 94;
-        for (double c : {40.0, 92.0, 200.0, 252.0, 360.0, 412.0}) {
-            double d = std::abs(std::remainder(x - c, W)) / 44;
-            y -= 30 * std::max(0.0, 1 - d * d);
+        // Pairs of peaks leaning their heads together.
+        double rise = 0;
+        for (double c : {60.0, 230.0, 390.0}) {
+            for (double side : {-1.0, 1.0}) {
+                double d = std::remainder(x - c - side * 22, W) / 46;
+                double lean = std::max(0.6, 1 + 0.35 * side * d);
+                rise = std::max(rise, 34 * std::pow(std::max(0.0, 1 - std::abs(d) * lean), 1.2));
+            }
         }
-        return std::max(y, 52.0) + waves(x, 0, {{6, 1, 0.2}});
+        return 94 - rise + waves(x, 0, {{6, 1, 0.2}});
     });
 
     auto floor = [](double x) { return waves(x, 108, {{2, 2, 0.5}, {5, 1.5, 1.2}}); };
