@@ -45,8 +45,7 @@ const std::vector<std::string> particles =
            "patch",         "rays",       "ring",           "spark",       "star",
            "star2",         "triangle"});
 
-Entry sheet(const std::string& folder, int w, int h, int sw, int sh, std::vector<std::string> n,
-            bool required = false) {
+Entry sheet(const std::string& folder, int w, int h, int sw, int sh, std::vector<std::string> n) {
     return {.table = "app/sprites/" + folder + "/sprite",
             .image = "media/images/universal/sprites/" + folder + "/sprite",
             .width = w,
@@ -55,7 +54,7 @@ Entry sheet(const std::string& folder, int w, int h, int sw, int sh, std::vector
             .sourceH = sh,
             .names = std::move(n),
             .denser = true,
-            .required = required};
+            .required = true};
 }
 
 std::vector<Entry> catalogue() {
@@ -74,17 +73,17 @@ std::vector<Entry> catalogue() {
         sheet("characters/bodies/3", 128, 256, 128, 128, numbered("layer", 1, 3)),
         sheet("characters/mouths/1", 64, 256, 64, 64, plain({"1", "2", "3", "4", "5", "6", "7"})),
         sheet("characters/mouths/2", 64, 256, 64, 64, plain({"1", "2", "3", "4", "5", "6", "7"})),
-        sheet("items/coin", 128, 256, 32, 32, numbered("coin_frame", 1, 30), true),
-        sheet("items/flower", 128, 256, 32, 32, numbered("flower_frame", 1, 30), true),
-        sheet("items/combo", 512, 512, 64, 64, numbered("combo_frame", 1, 30), true),
-        sheet("items/crystal", 256, 512, 64, 64, numbered("crystal_frame", 1, 30), true),
-        sheet("items/star", 256, 512, 64, 64, numbered("star_frame", 1, 30), true),
-        sheet("items/shield", 256, 512, 64, 64, numbered("shield_frame", 1, 30), true),
-        sheet("items/cloak", 256, 512, 64, 64, numbered("invisibility_frame", 1, 30), true),
-        sheet("items/magnet", 256, 512, 64, 64, numbered("magnet_frame", 1, 30), true),
-        sheet("items/life", 256, 512, 64, 64, numbered("heart_frame", 1, 30), true),
-        sheet("items/saving_boost", 256, 512, 64, 64, numbered("saving_boost_frame", 1, 30), true),
-        sheet("items/fast_repair", 256, 512, 64, 64, numbered("fast_repair_frame", 1, 30), true),
+        sheet("items/coin", 128, 256, 32, 32, numbered("coin_frame", 1, 30)),
+        sheet("items/flower", 128, 256, 32, 32, numbered("flower_frame", 1, 30)),
+        sheet("items/combo", 512, 512, 64, 64, numbered("combo_frame", 1, 30)),
+        sheet("items/crystal", 256, 512, 64, 64, numbered("crystal_frame", 1, 30)),
+        sheet("items/star", 256, 512, 64, 64, numbered("star_frame", 1, 30)),
+        sheet("items/shield", 256, 512, 64, 64, numbered("shield_frame", 1, 30)),
+        sheet("items/cloak", 256, 512, 64, 64, numbered("invisibility_frame", 1, 30)),
+        sheet("items/magnet", 256, 512, 64, 64, numbered("magnet_frame", 1, 30)),
+        sheet("items/life", 256, 512, 64, 64, numbered("heart_frame", 1, 30)),
+        sheet("items/saving_boost", 256, 512, 64, 64, numbered("saving_boost_frame", 1, 30)),
+        sheet("items/fast_repair", 256, 512, 64, 64, numbered("fast_repair_frame", 1, 30)),
         sheet("motherships/1", 256, 512, 160, 128,
               plain({"layer001", "layer003", "layer004", "layer005"})),
         sheet("ships/1", 256, 256, 128, 112, numbered("layer", 1, 9)),
@@ -94,7 +93,7 @@ std::vector<Entry> catalogue() {
         sheet("towers/1", 256, 512, 64, 64, numbered("tower_frame", 1, 30)),
         sheet("towers/2", 256, 512, 64, 64, numbered("tower_frame", 1, 30)),
     };
-    Entry rain = sheet("weather/rain", 2048, 1024, 480, 320, numbered("rain_frame", 1, 8), true);
+    Entry rain = sheet("weather/rain", 2048, 1024, 480, 320, numbered("rain_frame", 1, 8));
     rain.denser = false;
     all.push_back(rain);
     return all;
