@@ -18,6 +18,7 @@ struct Entry {
     std::vector<std::string> names;
     bool denser = true;    ///< ships "@2x" and "@4x"
     bool required = false; ///< drawn by this bake's own sources
+    bool centred = false;  ///< placed by its centre, so trimmed about it
 };
 
 std::vector<std::string> numbered(const std::string& stem, int from, int to) {
@@ -67,7 +68,8 @@ std::vector<Entry> catalogue() {
          .sourceH = 128,
          .names = particles,
          .denser = true,
-         .required = true},
+         .required = true,
+         .centred = true},
         sheet("characters/bodies/1", 128, 256, 128, 128, numbered("layer", 1, 4)),
         sheet("characters/bodies/2", 256, 256, 128, 128, numbered("layer", 1, 5)),
         sheet("characters/bodies/3", 128, 256, 128, 128, numbered("layer", 1, 3)),
@@ -93,6 +95,9 @@ std::vector<Entry> catalogue() {
         sheet("towers/1", 256, 512, 64, 64, numbered("tower_frame", 1, 30)),
         sheet("towers/2", 256, 512, 64, 64, numbered("tower_frame", 1, 30)),
     };
+    for (Entry& entry : all)
+        entry.centred = entry.centred || entry.table.find("/items/") != std::string::npos ||
+                        entry.table.find("/towers/") != std::string::npos;
     Entry rain = sheet("weather/rain", 2048, 1024, 480, 320, numbered("rain_frame", 1, 8));
     rain.denser = false;
     all.push_back(rain);
@@ -192,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, Catalogue, testing::ValuesIn(catalogue()), [](c
 // in every frame, and the loop does not wander.
 TEST(Catalogue, TurningItemsAndParticlesKeepOneCentre) {
     for (const auto& e : catalogue()) {
-        if (!e.required || !e.denser)
+        if (!e.centred)
             continue;
         for (const char* suffix : {"", "@2x", "@4x"}) {
             const auto json = load(fs::path(RESOURCE_DIR) / (e.table + suffix + ".json"));
