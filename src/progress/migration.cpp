@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -414,19 +415,19 @@ void Upgrade::step110() {
          addresses("SELECT facebook_identifier AS address FROM achievements WHERE "
                    "percentComplete >= 100 ORDER BY id"))
         queueAction("me/achievements", "user", {{"achievement", address}});
-    const auto best = [&](std::string_view type) -> double {
+    const auto best = [&](std::string_view type) -> Json {
         const auto rows = db_.query("SELECT value FROM scores WHERE name = 'classic' AND type = " +
                                     sqlText(type) + " ORDER BY value DESC LIMIT 1");
         if (rows.empty() || !rows.front().count("value"))
             return 0;
         const auto& value = rows.front().at("value");
-        if (const auto* real = std::get_if<double>(&value))
+        if (const auto* real = std::get_if<double>(&value); real && *real != std::trunc(*real))
             return *real;
-        return static_cast<double>(wholeNumber(value).value_or(0));
+        return wholeNumber(value).value_or(0);
     };
-    if (const double score = best("score"); score > 0) {
+    if (const Json score = best("score"); score > 0) {
         queueAction("me/scores", "user", {{"score", score}});
-        if (const double distance = best("distance"); distance > 0 && !levels.empty())
+        if (const Json distance = best("distance"); distance > 0 && !levels.empty())
             queueAction("me/wobbletrek:score", "app",
                         {{"points", score},
                          {"distance", distance},
