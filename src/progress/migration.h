@@ -24,6 +24,7 @@ struct SaveHosts {
 
 struct DatabaseStep {
     Database& database;
+    const Folders& folders;
     const Files& files;
     const Logger& logger;
     SaveHosts hosts;

@@ -35,7 +35,8 @@ Rank calcRank(const RankRecord& record) {
         points += worth;
     if (record.score)
         points += 0.01 * *record.score;
-    const double whole = roundHalfUp(points);
+    // A score from outside may be anything; the points stay within what an int holds.
+    const double whole = std::clamp(roundHalfUp(points), 0.0, 2.0e9);
     const double rank = roundHalfUp(5 * std::log(0.028 * whole + 1));
     return {.rank = static_cast<int>(std::clamp(rank, 1.0, static_cast<double>(MAX_RANK))),
             .points = static_cast<int>(whole)};
