@@ -94,6 +94,11 @@ bool Fonts::registerFamily(std::string family, const std::filesystem::path& file
     return true;
 }
 
+std::optional<std::filesystem::path> Fonts::file(std::string_view family) const {
+    const auto found = files_.find(family);
+    return found == files_.end() ? std::nullopt : std::optional(found->second);
+}
+
 bool Fonts::knows(std::string_view family) const {
     return files_.contains(family);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     /// starts as the first of the usual system files that is there, and may be registered anew.
     bool registerFamily(std::string family, const std::filesystem::path& file);
     bool knows(std::string_view family) const;
+    /// The file a family was registered with, so that it can be known under another name too.
+    std::optional<std::filesystem::path> file(std::string_view family) const;
     /// The family that text of `family` is set in: itself, else the system family, else any.
     std::string_view resolve(std::string_view family) const;
 

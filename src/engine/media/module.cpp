@@ -169,6 +169,14 @@ int decodeAudio(const char* path, WtMediaPcm* out, char* error, int errorSize) {
                                    static_cast<std::size_t>(channels));
         av_frame_unref(frame.get());
     }
+    // AAC pads its last frame with silence; the stream's own length says where the sound ends,
+    // and a loop that played the padding would click at every turn.
+    const AVStream& source = *stream.format->streams[stream.index];
+    if (source.duration > 0) {
+        const auto stated = static_cast<std::size_t>(
+            av_rescale_q(source.duration, source.time_base, AVRational{1, codec.sample_rate}));
+        samples.resize(std::min(samples.size(), stated * static_cast<std::size_t>(channels)));
+    }
     if (samples.empty()) {
         describe(error, errorSize, "the sound is empty");
         return FAILED;

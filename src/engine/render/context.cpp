@@ -11,15 +11,6 @@
 #include <cstring>
 #include <string>
 
-// Mesa unloads its drivers at exit and the leak checker then cannot name what they still hold;
-// keeping them mapped makes a sanitizer run clean. It lives here so that every program that draws
-// links it.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int dlclose(void*) {
-    return 0;
-}
-#endif
-
 namespace wobbletrek {
 namespace {
 

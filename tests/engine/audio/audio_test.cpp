@@ -331,7 +331,8 @@ TEST_F(Mix, AnMp4SoundIsDecodedThroughTheModule) {
     ASSERT_NE(sound, nullptr) << "is wobbletrek-media.so beside the test program?";
     EXPECT_EQ(sound->rate(), 22050);
     EXPECT_EQ(sound->channels(), 1);
-    EXPECT_NEAR(sound->length(), 200, 60);
+    // The encoder's padding of the last frame is not part of the sound, or loops would click.
+    EXPECT_EQ(sound->frames(), 4410);
     audio.play(sound);
     frames(2);
     EXPECT_GT(frame().both(), 0.05);

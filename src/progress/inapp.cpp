@@ -1,0 +1,126 @@
+#include "progress/inapp.h"
+
+#include "engine/core/runtime.h"
+#include "engine/native/alerts.h"
+#include "shell/logger.h"
+
+namespace wobbletrek {
+
+void InApp::init(std::vector<std::string> products, InAppCallbacks callbacks) {
+    if (initialised_) {
+        logger_.log("INAPP MODULE ALREADY INITIALIZED!");
+        return;
+    }
+    if (products.empty()) {
+        logger_.log("NO PRODUCTS");
+        return;
+    }
+    identifiers_ = std::move(products);
+    for (const auto& identifier : identifiers_) {
+        products_[identifier] = {.productIdentifier = identifier,
+                                 .title = "no title",
+                                 .description = "no description",
+                                 .localizedPrice = "no localized price"};
+        logger_.log("PRODUCT LOADED: " + identifier);
+    }
+    callbacks_ = std::move(callbacks);
+
+    const auto listener = guarded([this](const StoreTransaction& t) { transaction(t); });
+    if (store_.available(StoreKind::apple) && platform_ == DeviceKind::ios) {
+        store_.init(StoreKind::apple, listener);
+        logger_.log("Using Apple's in-app purchase system.");
+    } else if (store_.available(StoreKind::google) && platform_ == DeviceKind::android) {
+        store_.init(StoreKind::google, listener);
+        logger_.log("Using Google's in-app purchase system.");
+    } else {
+        logger_.log("in-app purchase system NOT available");
+        return;
+    }
+    productsTimer_.cancel();
+    productsTimer_ =
+        runtime_.timers.performWithDelay(PRODUCTS_DELAY, guarded([this] { loadProducts(); }));
+    initialised_ = true;
+}
+
+void InApp::loadProducts() {
+    if (!store_.isActive() || !store_.canLoadProducts())
+        return;
+    store_.loadProducts(identifiers_, guarded([this](const ProductList& list) {
+                            logger_.log("Showing " + std::to_string(list.products.size()) +
+                                        " valid products");
+                            if (!list.products.empty()) {
+                                products_.clear();
+                                for (const auto& product : list.products)
+                                    products_[product.productIdentifier] = product;
+                            }
+                            logger_.log("Showing " + std::to_string(list.invalidProducts.size()) +
+                                        " invalid products");
+                            callbacks_.onProducts(list.products);
+                        }));
+}
+
+void InApp::purchase(const std::string& productIdentifier) {
+    if (!initialised_) {
+        logger_.log("CANNOT PURCHASE, INAPP MODULE NOT INITIALIZED!");
+        notAvailable();
+        return;
+    }
+    if (productIdentifier.empty())
+        return;
+    if (!store_.isActive()) {
+        logger_.log("INAPP REMOTE STORE INACTIVE");
+        notAvailable();
+        return;
+    }
+    if (!store_.canMakePurchases()) {
+        logger_.log("Store purchases are not available");
+        notAvailable();
+        return;
+    }
+    logger_.log("Ka-ching! Purchasing " + productIdentifier);
+    if (products_.contains(productIdentifier)) {
+        store_.purchase({productIdentifier});
+    } else {
+        logger_.log("Invalid or unknown product");
+        notAvailable();
+    }
+}
+
+void InApp::commit(const StoreTransaction& transaction) {
+    store_.finishTransaction(transaction);
+    logger_.log("INAPP TRANSACTION COMPLETED!");
+}
+
+void InApp::transaction(const StoreTransaction& t) {
+    logger_.log("transactionCallback: Received event storeTransaction " +
+                std::string(transactionStateName(t.state)));
+    switch (t.state) {
+    case TransactionState::purchased:
+        logger_.log("Transaction succuessful!");
+        callbacks_.onPurchase(t);
+        break;
+    case TransactionState::restored:
+        logger_.log("Transaction restored!");
+        callbacks_.onRestore(t);
+        break;
+    case TransactionState::cancelled:
+        logger_.log("User cancelled transaction");
+        callbacks_.onCancel(t);
+        break;
+    case TransactionState::failed:
+        logger_.log("Transaction failed, type:" + t.errorType);
+        callbacks_.onFail(t);
+        break;
+    case TransactionState::refunded:
+        logger_.log("Transaction refunded");
+        callbacks_.onRefund(t);
+        break;
+    }
+}
+
+void InApp::notAvailable() {
+    alerts_.show(std::string(STORE_NOT_AVAILABLE_TITLE), std::string(STORE_NOT_AVAILABLE_TEXT),
+                 {"Ok"});
+}
+
+} // namespace wobbletrek
