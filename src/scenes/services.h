@@ -2,8 +2,14 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "progress/gamestate.h"
 #include "scenes/director.h"
+#include "shell/database.h"
+#include "shell/device.h"
+#include "shell/logger.h"
+#include "shell/netmanager.h"
 #include "shell/subscriber.h"
+#include "shell/time.h"
 #include "shell/transition.h"
 
 #include <string_view>
@@ -20,12 +26,20 @@ public:
     Services& operator=(const Services&) = delete;
 
     /// With --log, a line on the standard output.
-    void log(std::string_view line) const;
+    void log(std::string_view line) const { logger.log(line); }
+    /// The same, for the services that take a sink.
+    LogSink sink() const;
 
     Engine& engine;
+    NetManager netmanager;
     Transition transition;
     Director director;
+    Logger logger;
+    Database database;
+    Device device;
+    GameState gamestate;
     Subscriber subscriber;
+    ServerTime time;
 };
 
 } // namespace wobbletrek

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ TEST(Boot, EveryDeviceBootsThroughAllEntriesToTheSceneAfterTheBoot) {
             EXPECT_TRUE(
                 steps[std::size_t(n - 1)].starts_with("BOOT STEP #" + std::to_string(n) + " at "))
                 << steps[std::size_t(n - 1)];
-        EXPECT_EQ(boot.log.front(), "bootwait...");
+        const auto pause = std::ranges::find(boot.log, "bootwait...");
+        EXPECT_LT(pause, std::ranges::find(boot.log, steps.front()));
     }
 }
 

@@ -177,6 +177,8 @@ void BootScene::updateProgressBar() {
 
 void BootScene::exitScene() {
     left_ = true;
+    // The menu, seeing where it came from, keeps the music that starts here.
+    services_.gamestate.setCurrentPage(scenes::BOOT);
     if (barTween_)
         services_.transition.cancel(*std::exchange(barTween_, std::nullopt));
     for (const std::string& record : records_)

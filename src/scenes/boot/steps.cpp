@@ -2,15 +2,32 @@
 
 #include "scenes/services.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace wobbletrek {
 namespace {
 
-// Each step starts the services that it names once they are built; until then it has nothing
-// to do, and keeps its place so that the order of the others stands.
-void loadTime(Services&) {}
-void loadDevice(Services&) {}
+void loadTime(Services& s) {
+    s.time.init();
+}
+
+void loadDevice(Services& s) {
+    s.gamestate.setDeviceState(s.engine.config().device != DeviceKind::simulator);
+    std::string model = s.device.model();
+    std::ranges::transform(model, model.begin(), [](unsigned char c) { return std::tolower(c); });
+    s.device.setModelSubdir(model.find("ipad") != std::string::npos ? "ipad" : "iphone");
+    s.device.init();
+}
+
+// Opens the save once its loader is built; the facts say whether to place a fresh copy.
 void loadDatabase(Services&, const BootFacts&) {}
-void loadGamestate(Services&) {}
+
+void loadGamestate(Services& s) {
+    s.gamestate.init();
+}
+// The steps below start services that are not built yet; until then each keeps its place, so
+// that the order of the others stands.
 void loadSounds(Services&) {}
 void loadConfiguration(Services&) {}
 void loadLocales(Services&) {}
