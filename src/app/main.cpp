@@ -1,5 +1,5 @@
 // Starts the game in a window. A second launch on the same data hands its address to the first.
-#include "app/game.h"
+#include "app/init.h"
 #include "app/options.h"
 #include "engine/platform/loop.h"
 #include "engine/platform/single_instance.h"

@@ -36,8 +36,9 @@ TEST(Drive, BootsAndAnswersEveryKeyOfTheState) {
         EXPECT_TRUE(state.contains(key)) << key;
     EXPECT_DOUBLE_EQ(state["time"].get<double>(), 1000);
     EXPECT_TRUE(state["widgets"].is_array());
-    EXPECT_EQ(state["texts"], nlohmann::json::array({"Wobbletrek"}));
-    EXPECT_EQ(state["objects"], 2);
+    EXPECT_EQ(state["scene"], "app.pages.boot");
+    EXPECT_EQ(state["texts"], nlohmann::json::array());
+    EXPECT_GT(state["objects"], 0);
     EXPECT_EQ(state["alert"], nullptr);
     EXPECT_TRUE(state["missing"].is_array());
     EXPECT_NEAR(drive.answers[1]["time"].get<double>(), 1000 + 1000.0 / 30, 1e-9);
@@ -64,8 +65,8 @@ TEST(Drive, AFailingCommandNamesItsLineAndEndsTheRunAfterTheAnswersBeforeIt) {
     const Case cases[] = {
         {"state\nfrobnicate 3\nstate\n", "line 2: frobnicate 3: unknown command frobnicate\n"},
         {"state\nwait soon\n", "line 2: wait soon: MS must be a number, not soon\n"},
-        {"state\n\n# nothing\nuntil ready false 500\n",
-         "line 4: until ready false 500: ready is true, not false, after 500 ms\n"},
+        {"state\n\n# nothing\nuntil ready true 500\n",
+         "line 4: until ready true 500: ready is false, not true, after 500 ms\n"},
         {"state\nuntil colour red 10\n", "line 2: until colour red 10: state has no key colour\n"},
         {"state\npress playButton\n",
          "line 2: press playButton: no visible, enabled playButton after 10000 ms\n"},

@@ -1,5 +1,5 @@
 // Runs the game with no window on a virtual clock, steered by a script or standard input.
-#include "app/game.h"
+#include "app/init.h"
 #include "app/options.h"
 #include "driver.h"
 

@@ -1,0 +1,63 @@
+/// A headless engine and the game's services over the baked resources, in a folder of its own.
+#pragma once
+
+#include "scenes/services.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace wobbletrek::testing_scenes {
+
+class ScenesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("scenes-" + std::to_string(getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+    }
+    void TearDown() override {
+        services_.reset();
+        engine_.reset();
+        std::filesystem::remove_all(root_);
+    }
+
+    /// With no resources the intro's files are missing.
+    Services& start(DeviceKind device = DeviceKind::android, bool resources = true) {
+        services_.reset();
+        engine_.reset();
+        now_ = 0;
+        engine_ = std::make_unique<Engine>(EngineConfig{
+            .roots = {.resources =
+                          resources ? std::filesystem::path(WOBBLETREK_RESOURCES) : root_ / "empty",
+                      .documents = root_ / "documents",
+                      .temporary = root_ / "tmp"},
+            .device = device,
+            .startDate = 0});
+        services_ = std::make_unique<Services>(*engine_);
+        return *services_;
+    }
+
+    /// Runs frames until `span` milliseconds have passed.
+    void runFor(Millis span) {
+        for (const Millis end = now_ + span; now_ < end;) {
+            now_ += FRAME_TIME;
+            engine_->frame(now_);
+        }
+    }
+
+    Engine& engine() { return *engine_; }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Services> services_;
+    Millis now_ = 0;
+};
+
+} // namespace wobbletrek::testing_scenes
