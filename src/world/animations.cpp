@@ -26,7 +26,8 @@ IdleAnimation::~IdleAnimation() {
 
 void IdleAnimation::listen() {
     ticks_.cancel();
-    ticks_ = runtime_.enterFrame.add(guarded([this](const FrameEvent& event) { step(event.time); }));
+    ticks_ =
+        runtime_.enterFrame.add(guarded([this](const FrameEvent& event) { step(event.time); }));
 }
 
 void IdleAnimation::pause() {

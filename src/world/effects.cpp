@@ -52,7 +52,8 @@ void Raylights::start() {
         return;
     pausedWhileTurning_ = false;
     last_ = runtime_.now();
-    ticks_ = runtime_.enterFrame.add(guarded([this](const FrameEvent& event) { step(event.time); }));
+    ticks_ =
+        runtime_.enterFrame.add(guarded([this](const FrameEvent& event) { step(event.time); }));
 }
 
 void Raylights::stop() {

@@ -27,7 +27,9 @@ double clamp01(double value) {
 }
 
 Color tinted(Color color, double share, double light) {
-    const auto channel = [&](double value) { return std::min(255.0, (value + 255 * share) * light); };
+    const auto channel = [&](double value) {
+        return std::min(255.0, (value + 255 * share) * light);
+    };
     return {channel(color.r), channel(color.g), channel(color.b)};
 }
 
@@ -231,8 +233,7 @@ void ParallaxWorld::checkObject(WorldObject& record) {
         const double bottom = H - (record.yMin - camera_.y) * s;
         const double top = H - (record.yMax - camera_.y) * s;
         const bool outOfDepth = record.z < 0 || record.z > depth_;
-        const bool out =
-            right < -m2 || left > W + m2 || bottom < -m2 || top > H + m2 || outOfDepth;
+        const bool out = right < -m2 || left > W + m2 || bottom < -m2 || top > H + m2 || outOfDepth;
         const bool near =
             !(right < -m1 || left > W + m1 || bottom < -m1 || top > H + m1 || outOfDepth);
         if (out && record.created() && record.mode != WorldMode::keep) {
@@ -380,8 +381,9 @@ int ParallaxWorld::recordCount() const {
 }
 
 const WorldObject* ParallaxWorld::record(int place) const {
-    return place >= 1 && place <= recordCount() ? records_[static_cast<std::size_t>(place - 1)].get()
-                                                : nullptr;
+    return place >= 1 && place <= recordCount()
+               ? records_[static_cast<std::size_t>(place - 1)].get()
+               : nullptr;
 }
 
 } // namespace wobbletrek

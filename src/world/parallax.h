@@ -68,7 +68,8 @@ struct WorldObjectSpec {
 /// A record in the world. Hold it through `Weak<WorldObject>`: it ends when it leaves the world.
 class WorldObject : public Owner, public WorldObjectSpec {
 public:
-    explicit WorldObject(WorldObjectSpec spec, int id) : WorldObjectSpec(std::move(spec)), id_(id) {}
+    explicit WorldObject(WorldObjectSpec spec, int id)
+        : WorldObjectSpec(std::move(spec)), id_(id) {}
 
     int id() const { return id_; }
     bool created() const { return static_cast<bool>(displayObject_); }

@@ -71,8 +71,8 @@ bool advance(Particle& particle, Millis elapsed) {
 
 /// Half the widest extent of the shape, turned any way.
 double reach(const Particle& particle) {
-    const Size size = particle.text ? Size{particle.text->box.width, particle.text->box.height}
-                                    : particle.size;
+    const Size size =
+        particle.text ? Size{particle.text->box.width, particle.text->box.height} : particle.size;
     return std::hypot(size.width, size.height) / 2 * std::abs(particle.scale);
 }
 
@@ -94,7 +94,8 @@ ParticleLayer::~ParticleLayer() {
 void ParticleLayer::listen() {
     if (ticks_.active() || pausedAt_ || particles_.empty())
         return;
-    ticks_ = runtime_.enterFrame.add(guarded([this](const FrameEvent& event) { step(event.time); }));
+    ticks_ =
+        runtime_.enterFrame.add(guarded([this](const FrameEvent& event) { step(event.time); }));
 }
 
 void ParticleLayer::launch(Particle particle) {
@@ -175,9 +176,9 @@ void ParticleLayer::paint(Canvas& canvas, const DrawState& state) const {
         if (particle.alpha <= 0)
             continue;
         const DrawState own{
-            .transform = state.transform * Transform::of(particle.position,
-                                                         {particle.scale, particle.scale},
-                                                         particle.rotation ? particle.angle : 0),
+            .transform =
+                state.transform * Transform::of(particle.position, {particle.scale, particle.scale},
+                                                particle.rotation ? particle.angle : 0),
             .alpha = state.alpha * particle.alpha,
             .blend = particle.blend && *particle.blend != BlendMode::normal ? *particle.blend
                                                                             : state.blend,
@@ -443,7 +444,8 @@ void Emitter::emit(ParticleLayer& layer, Vec2 at, std::string_view text) {
                              : movement_ == Movement::parabolic ? aim - 180
                                                                 : particle.direction;
     particle.side = math::direction(sideAngle);
-    particle.amplitude = AMPLITUDE_SHARE * movementParams_.amplitude.value_or(1) * particle.distance;
+    particle.amplitude =
+        AMPLITUDE_SHARE * movementParams_.amplitude.value_or(1) * particle.distance;
     particle.frequency = FREQUENCY * movementParams_.speed.value_or(1);
 
     layer.launch(std::move(particle));

@@ -28,12 +28,12 @@ enum class Movement { straight, sinusoidal, parabolic };
 
 /// The names of the particle sheet's frames, in the order of its frame table.
 inline constexpr std::array<std::string_view, 32> PARTICLE_FRAMES{
-    "blob",       "cloud",        "cross",         "diamond",      "doll",          "dust",
-    "empty_blob", "empty_diamond", "empty_moon",   "empty_patch",  "empty_square",  "empty_star",
-    "empty_triangle", "fading_dust", "fading_rays", "fading_sphere", "flake",       "flower",
-    "gear",       "heart",        "leaf01",        "leaf02",       "leaf03",        "moon",
-    "ninja",      "patch",        "rays",          "ring",         "spark",         "star",
-    "star2",      "triangle"};
+    "blob",           "cloud",         "cross",       "diamond",       "doll",         "dust",
+    "empty_blob",     "empty_diamond", "empty_moon",  "empty_patch",   "empty_square", "empty_star",
+    "empty_triangle", "fading_dust",   "fading_rays", "fading_sphere", "flake",        "flower",
+    "gear",           "heart",         "leaf01",      "leaf02",        "leaf03",       "moon",
+    "ninja",          "patch",         "rays",        "ring",          "spark",        "star",
+    "star2",          "triangle"};
 
 /// The frame of the particle sheet that a name gives, from 1; nothing for a name it lacks.
 std::optional<int> particleFrame(std::string_view name);

@@ -186,8 +186,8 @@ TEST_F(ParallaxTest, TintsByDepthAndLight) {
     WorldObject* record = world.addObject(std::move(spec));
     const auto& shape = dynamic_cast<const Shape&>(*record->displayObject());
     // f = 625 / (1.25 * 1000) = 0.5, so 127.5 is added to each channel, at most 255.
-    EXPECT_EQ(shape.getColor(), Paint(Color{127.5, 227.5, 255}, Color{177.5, 177.5, 177.5},
-                                      GradientDirection::left));
+    EXPECT_EQ(shape.getColor(),
+              Paint(Color{127.5, 227.5, 255}, Color{177.5, 177.5, 177.5}, GradientDirection::left));
     world.setLightIntensity(0.5);
     EXPECT_EQ(shape.getColor().first, (Color{63.75, 113.75, 163.75}));
 }
