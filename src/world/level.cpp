@@ -154,9 +154,13 @@ void World::buildOverlays() {
     if (const auto look = cloudLook(*condition_)) {
         const Mask mask = carousel_->mask(fmt::format(
             "media/images/universal/weather/mask/{}{}.png", look->mask, parts_.density.suffix));
-        for (int row = 1; row <= CLOUD_ROWS; ++row)
+        for (int row = 1; row <= CLOUD_ROWS; ++row) {
+            // One height for the whole row: pieces at different heights show a step where
+            // they meet.
+            const double lift = parts_.random.random();
             for (int column = 1; column <= CLOUD_COLUMNS; ++column)
-                addCloud(*look, row, column, mask);
+                addCloud(*look, row, column, lift, mask);
+        }
     }
 
     rain_.reset();
@@ -166,7 +170,7 @@ void World::buildOverlays() {
         addRain();
 }
 
-void World::addCloud(const CloudLook& look, int row, int column, const Mask& mask) {
+void World::addCloud(const CloudLook& look, int row, int column, double lift, const Mask& mask) {
     const double h = content_.height;
     const double z = look.depthStep * h * row * 0.5;
     const double scale = parallax().getScaling(z);
@@ -174,7 +178,7 @@ void World::addCloud(const CloudLook& look, int row, int column, const Mask& mas
     const double height = MASK_HEIGHT * look.size / scale;
     const double base = look.fixedBase.value_or(look.baseShare * h);
     const double x = startX_ + (column - 1.5) * width;
-    const double y = (0.9 + 0.2 * parts_.random.random()) * base / scale;
+    const double y = (0.9 + 0.2 * lift) * base / scale;
     const int imageScale = parts_.density.scale;
 
     WorldObject* cloud = parallax().addObject({

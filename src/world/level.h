@@ -95,7 +95,7 @@ private:
     void readWeather();
     void recolour();
     void buildOverlays();
-    void addCloud(const CloudLook& look, int row, int column, const Mask& mask);
+    void addCloud(const CloudLook& look, int row, int column, double lift, const Mask& mask);
     void addRain();
     SkyQuery offsetQuery() const;
 
