@@ -227,10 +227,11 @@ TEST(Compositions, BarsAndLinesStandWhereTheyAreDrawn) {
         EXPECT_EQ(slot.type, ItemType::placeholder);
         EXPECT_DOUBLE_EQ(slot.x, 1.275 * C);
         // The slot is kept clear of the rows.
-        if (hblock[0].y == 0)
+        if (hblock[0].y == 0) {
             EXPECT_GE(slot.y, H - (H - C) / 2);
-        else
+        } else {
             EXPECT_LE(slot.y, (H - C) / 2);
+        }
         expectAt(hblock[5], 2.5 * C, hblock[0].y);
     }
 
