@@ -72,7 +72,8 @@ int nextCategory(int from, double f);
 /// The least distance between two towers, which is also the margin added to a row's width.
 double towerSpacing();
 
-/// A row for a level from 1 on (the last level's plan beyond it); none below.
+/// A row for a level from 1 on (the last level's plan beyond it); none below. A level without
+/// towers gets an empty row, only the margin wide.
 std::optional<TowerRow> getTowers(int level, Random& random);
 
 /// Holds the grid, the difficulty and the category chain, which runs on from one run to the next.
