@@ -1,5 +1,6 @@
 #include "app/init.h"
 
+#include "progress/reminders.h"
 #include "scenes/names.h"
 
 namespace wobbletrek {
@@ -18,6 +19,7 @@ SceneState Game::sceneState() const {
     if (!services_)
         return state;
     state.tweens = services_->transition.count();
+    state.credit = static_cast<int>(services_->gamestate.getCredit());
     if (const Scene* scene = services_->director.current()) {
         state.scene = services_->director.scene();
         scene->report(state);
@@ -30,6 +32,11 @@ Autopilot* Game::autopilot() {
     return scene ? scene->autopilot() : nullptr;
 }
 
+void Game::manageNotification(const NotificationEvent& event) {
+    services_->log("NOTIFICATION RECEIVED FROM CLOSED APP!");
+    services_->neighbours.notifications().processPush(event.custom);
+}
+
 void Game::listen(Runtime& runtime) {
     runtime.system.add(guarded([this](const SystemEvent& event) { onSystem(event); }));
     notificationListener_ = runtime.notification.add(
@@ -39,15 +46,57 @@ void Game::listen(Runtime& runtime) {
 }
 
 void Game::onSystem(const SystemEvent& event) {
-    // The services that close at the exit do so in their own destructors; what reaches the game
-    // after it is not the player's doing.
-    if (event.type == SystemEvent::Type::exit)
-        notificationListener_.cancel();
+    Services& s = *services_;
+    switch (event.type) {
+    case SystemEvent::Type::suspend:
+        scheduleReminders(s.gamestate, s.neighbours.notifications(), s.texts);
+        break;
+    case SystemEvent::Type::resume:
+        s.neighbours.rewards().updateDeals();
+        break;
+    case SystemEvent::Type::exit:
+        // Every other listener hears of the exit first and may still save its files; the
+        // save and the sound close once the exit's dispatch is over.
+        s.engine.runtime().defer(guarded([this] { exitSequence(); }));
+        break;
+    case SystemEvent::Type::open:
+        break;
+    }
+}
+
+void Game::exitSequence() {
+    Services& s = *services_;
+    s.log("EXIT SEQUENCE: quit_game");
+    s.events.notify("quit_game");
+    s.log("EXIT SEQUENCE: closeDB");
+    s.database.closeDB();
+    s.log("EXIT SEQUENCE: mixer");
+    s.mixer.destroy();
+    s.log("EXIT SEQUENCE: gameNetwork");
+    s.neighbours.gameNetwork().destroy();
+    s.log("EXIT SEQUENCE: friends");
+    s.neighbours.rewards().destroyFriends();
+    s.log("EXIT SEQUENCE: notification listener");
+    notificationListener_.cancel();
+    // On a device the process ends with the engine's loop, which stops once the exit is over;
+    // a simulator stays.
+    ended_ = s.gamestate.getDeviceState();
+    s.log(ended_ ? "EXIT SEQUENCE: end" : "EXIT SEQUENCE: simulator stays");
 }
 
 void Game::onNotification(const NotificationEvent& event) {
-    if (event.type == NotificationEvent::Type::remote)
+    Notifications& notifications = services_->neighbours.notifications();
+    switch (event.type) {
+    case NotificationEvent::Type::remoteRegistration:
+        notifications.setPushToken(event.token);
+        break;
+    case NotificationEvent::Type::remote:
         services_->log("NOTIFICATION RECEIVED FROM LISTENER!");
+        notifications.processPush(event.custom);
+        break;
+    case NotificationEvent::Type::local:
+        break;
+    }
 }
 
 void Game::onUnhandledError(const UnhandledErrorEvent& event) {

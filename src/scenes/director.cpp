@@ -9,6 +9,11 @@
 namespace wobbletrek {
 
 Director::~Director() {
+    leave();
+}
+
+void Director::leave() {
+    pending_.reset();
     if (!current_)
         return;
     Group& view = current_->view();

@@ -28,6 +28,10 @@ public:
     Director& operator=(const Director&) = delete;
     ~Director();
 
+    /// Destroys the scene shown and removes its view, as the end of the game does while the
+    /// services the scene uses still stand.
+    void leave();
+
     /// Makes a scene known under `name`; a name added again takes the new maker.
     void add(std::string_view name, Maker maker);
     bool knows(std::string_view name) const;

@@ -14,5 +14,7 @@ inline constexpr std::string_view EMPTY = "app.pages.empty";
 
 /// Where the boot scene leaves for.
 inline constexpr std::string_view AFTER_BOOT = EMPTY;
+/// Where the reset scene returns to.
+inline constexpr std::string_view AFTER_RESET = EMPTY;
 
 } // namespace wobbletrek::scenes
