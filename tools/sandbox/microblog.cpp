@@ -93,32 +93,36 @@ std::optional<std::map<std::string, std::string>> verify(Shared& shared,
                                                          const httplib::Request& req,
                                                          httplib::Response& res,
                                                          const SecretOf& secretOf) {
-    auto header = oauth::parseAuthorization(req.get_header_value("Authorization"));
+    const auto header = oauth::parseAuthorization(req.get_header_value("Authorization"), true);
     if (!header) {
         refuse(res, 400, 215, "Bad Authentication data.");
         return std::nullopt;
     }
-    auto& o = *header;
-    if (o["oauth_consumer_key"] != shared.config.accounts.consumerKey ||
-        o["oauth_signature_method"] != "HMAC-SHA1" || o["oauth_signature"].empty() ||
-        o["oauth_nonce"].empty() || o["oauth_timestamp"].empty() ||
-        !std::all_of(o["oauth_timestamp"].begin(), o["oauth_timestamp"].end(),
-                     [](unsigned char c) { return std::isdigit(c); }) ||
-        (o.contains("oauth_version") && o["oauth_version"] != "1.0")) {
+    // Looked up without adding, so an absent member does not join the signed ones.
+    const auto o = [&header](const char* name) {
+        const auto found = header->find(name);
+        return found == header->end() ? std::string() : found->second;
+    };
+    const std::string stamp = o("oauth_timestamp");
+    if (o("oauth_consumer_key") != shared.config.accounts.consumerKey ||
+        o("oauth_signature_method") != "HMAC-SHA1" || o("oauth_signature").empty() ||
+        o("oauth_nonce").empty() || stamp.empty() ||
+        !std::all_of(stamp.begin(), stamp.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+        (header->contains("oauth_version") && o("oauth_version") != "1.0")) {
         refuse(res, 401, 32, "Could not authenticate you.");
         return std::nullopt;
     }
-    const auto tokenSecret = secretOf(o["oauth_token"]);
+    const auto tokenSecret = secretOf(o("oauth_token"));
     if (!tokenSecret) {
         refuse(res, 401, 89, "Invalid or expired token.");
         return std::nullopt;
     }
     const std::string expected =
-        oauth::sign(req.method, baseUri(req, shared), signedParameters(req, o),
+        oauth::sign(req.method, baseUri(req, shared), signedParameters(req, *header),
                     shared.config.accounts.consumerSecret, *tokenSecret);
     // A nonce may be used once with its time stamp: a replayed request is refused.
-    const std::string once = o["oauth_nonce"] + "@" + o["oauth_timestamp"];
-    if (expected != o["oauth_signature"] || !shared.nonces.insert(once).second) {
+    const std::string once = o("oauth_nonce") + "@" + stamp;
+    if (expected != o("oauth_signature") || !shared.nonces.insert(once).second) {
         refuse(res, 401, 32, "Could not authenticate you.");
         return std::nullopt;
     }

@@ -82,7 +82,8 @@ Parameters parseForm(std::string_view text) {
     return out;
 }
 
-std::optional<std::map<std::string, std::string>> parseAuthorization(std::string_view header) {
+std::optional<std::map<std::string, std::string>> parseAuthorization(std::string_view header,
+                                                                     bool decoded) {
     header = trim(header);
     constexpr std::string_view scheme = "OAuth ";
     if (header.size() < scheme.size() ||
@@ -100,7 +101,9 @@ std::optional<std::map<std::string, std::string>> parseAuthorization(std::string
             auto value = trim(piece.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
-            members[decode(trim(piece.substr(0, equals)))] = decode(value);
+            const auto name = trim(piece.substr(0, equals));
+            members[decoded ? std::string(name) : decode(name)] =
+                decoded ? std::string(value) : decode(value);
         }
         if (comma == std::string_view::npos)
             break;

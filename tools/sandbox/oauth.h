@@ -21,7 +21,9 @@ std::string decode(std::string_view text);
 Parameters parseForm(std::string_view text);
 
 /// The members of an `Authorization: OAuth ...` header, decoded; nothing when it is not one.
-std::optional<std::map<std::string, std::string>> parseAuthorization(std::string_view header);
+/// `decoded`: the values were percent-decoded already, as the HTTP server hands headers over.
+std::optional<std::map<std::string, std::string>> parseAuthorization(std::string_view header,
+                                                                     bool decoded = false);
 
 /// The signature base string: method, base address and the sorted, encoded parameters.
 std::string baseString(std::string_view method, std::string_view baseUri, Parameters parameters);

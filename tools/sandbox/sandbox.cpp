@@ -143,7 +143,9 @@ struct Sandbox::State {
         if (!currentRecord)
             return;
         const std::lock_guard lock(shared.mutex);
-        if (*currentRecord < shared.requests.size())
+        // A dropped reply is still logged by the server afterwards, as if it had been sent.
+        if (*currentRecord < shared.requests.size() &&
+            shared.requests[*currentRecord]["status"].is_null())
             shared.requests[*currentRecord]["status"] = status;
     }
 
