@@ -118,7 +118,9 @@ TEST_F(GraphTest, FriendsReadsCarryTheirProgressInTheGamesForms) {
     ASSERT_FALSE(unlocks.empty());
     for (const auto& item : unlocks) {
         EXPECT_EQ(item["from"]["id"], "10002");
-        const auto& [kind, object] = *item["data"].items().begin();
+        ASSERT_EQ(item["data"].size(), 1u);
+        const std::string kind = item["data"].begin().key();
+        const auto& object = item["data"].begin().value();
         EXPECT_TRUE(kind == "level" || kind == "power" || kind == "mode" || kind == "pilot");
         EXPECT_TRUE(object["url"].get<std::string>().starts_with(
             "http://wobbletrek.example/objects/" + kind));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,18 @@
 
 namespace wobbletrek::sandbox::testing {
 namespace {
+
+/// The file's strings by "table.key", as the game names its settings.
+std::map<std::string, std::string> readSettings(const std::filesystem::path& file) {
+    std::map<std::string, std::string> values;
+    const toml::table root = toml::parse_file(file.string());
+    for (const auto& [table, members] : root)
+        if (const auto* entries = members.as_table())
+            for (const auto& [key, value] : *entries)
+                values[std::string(table.str()) + "." + std::string(key.str())] =
+                    value.value_or(std::string("(not text)"));
+    return values;
+}
 
 std::string slurp(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -43,25 +56,26 @@ TEST(SandboxProgram, WritesSettingsThatPointEveryHostAtItAndLogsEachRequest) {
     EXPECT_EQ(std::filesystem::status(settingsFile).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
-    const Settings settings = Settings::load(settingsFile);
-    const auto time = settings.text(setting::timeHost);
-    ASSERT_TRUE(time);
-    EXPECT_TRUE(time->starts_with("http://127.0.0.1:"));
-    for (const auto& [name, value] : settings.values()) {
+    const auto settings = readSettings(settingsFile);
+    const auto found = settings.find(std::string(setting::timeHost));
+    ASSERT_NE(found, settings.end());
+    const std::string time = found->second;
+    EXPECT_TRUE(time.starts_with("http://127.0.0.1:"));
+    for (const auto& [name, value] : settings) {
         EXPECT_NE(std::find(std::begin(setting::NAMES), std::end(setting::NAMES), name),
                   std::end(setting::NAMES))
             << name << " is no setting of the game";
         if (name.starts_with("hosts.")) {
-            EXPECT_EQ(value, *time) << name;
+            EXPECT_EQ(value, time) << name;
         }
     }
     for (const auto name :
          {setting::socialGraphHost, setting::microblogApiHost, setting::pushHost,
           setting::objectHost, setting::analyticsHost, setting::socialAppId,
           setting::microblogConsumerSecret, setting::pushAppCode, setting::trackerAccount})
-        EXPECT_TRUE(settings.has(name)) << name;
+        EXPECT_TRUE(settings.contains(std::string(name))) << name;
 
-    httplib::Client client(*time);
+    httplib::Client client(time);
     const auto answered = client.Get("/time.php?probe=1");
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->status, 200);
