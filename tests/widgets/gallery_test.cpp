@@ -78,7 +78,7 @@ protected:
 TEST_P(Gallery, EveryWidgetDrawsFromTheBakedPictures) {
     Engine& engine = *engine_;
     Display& display = engine.display();
-    FamilyCaptions captions(engine.fonts(), "");
+    FamilyCaptions captions(engine.fonts(), "Dosis");
     WidgetKit kit{.display = display, .pressables = engine.pressables(), .captions = captions};
     Stage& stage = display.getCurrentStage();
     const double width = display.contentWidth();
