@@ -129,6 +129,7 @@ struct Facebook::Handler : Owner {
 };
 
 Facebook::Facebook(FacebookParts parts) : p_(std::move(parts)) {}
+Facebook::~Facebook() = default;
 
 void Facebook::init(std::string_view appId, std::string_view appSecret,
                     std::vector<std::string> permissions) {

@@ -87,6 +87,7 @@ struct FacebookParts {
 class Facebook : public SocialPosts, public Owner {
 public:
     explicit Facebook(FacebookParts parts);
+    ~Facebook() override;
 
     void init(std::string_view appId, std::string_view appSecret,
               std::vector<std::string> permissions = {});
