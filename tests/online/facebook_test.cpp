@@ -15,11 +15,10 @@ protected:
         ASSERT_TRUE(facebook.isLogged().logged);
     }
     void post(std::string_view score) {
-        facebook.execGraph({.target = "me/scores", .parameters = {{"score", std::string(score)}}},
-                           owner.guarded([this](const GraphReply& reply) {
-                               replies.push_back(reply);
-                           }),
-                           ExecMode::queued);
+        facebook.execGraph(
+            {.target = "me/scores", .parameters = {{"score", std::string(score)}}},
+            owner.guarded([this](const GraphReply& reply) { replies.push_back(reply); }),
+            ExecMode::queued);
     }
     /// The scores that reached the network, in order.
     std::vector<std::string> postedScores() {
@@ -37,9 +36,8 @@ protected:
         });
     }
     int waiting() const {
-        return static_cast<int>(std::ranges::count_if(facebook.queued(), [](const auto& element) {
-            return !element.completed;
-        }));
+        return static_cast<int>(std::ranges::count_if(
+            facebook.queued(), [](const auto& element) { return !element.completed; }));
     }
 
     std::vector<GraphReply> replies;
@@ -57,7 +55,8 @@ TEST_F(QueueTest, PostsMadeLoggedOutGoNewestFirstOnePerTickOnceLoggedIn) {
     logIn();
     ASSERT_TRUE(runUntil([&] { return replies.size() == 2; }));
     EXPECT_EQ(postedScores(), (std::vector<std::string>{"2", "1"}));
-    EXPECT_TRUE(std::ranges::all_of(replies, [](const GraphReply& r) { return r && (*r)["success"]; }));
+    EXPECT_TRUE(
+        std::ranges::all_of(replies, [](const GraphReply& r) { return r && (*r)["success"]; }));
     runFor(1500);
     EXPECT_TRUE(facebook.queued().empty()) << "nothing finished stays in the queue";
 }
@@ -107,10 +106,10 @@ TEST_F(QueueTest, AnAlreadyRecordedActionCompletesAndOtherGraphErrorsWaitForARes
 TEST_F(QueueTest, TheQueueSurvivesARestartInOrderAndWithoutTokens) {
     facebook.init(APP_ID, APP_SECRET);
     post("1");
-    facebook.execGraph({.target = "me/wobbletrek:unlock",
-                        .parameters = {{"level", "http://o/objects/level002"},
-                                       {"access_token", "leak"}}},
-                       {}, ExecMode::queued, AccessType::app);
+    facebook.execGraph(
+        {.target = "me/wobbletrek:unlock",
+         .parameters = {{"level", "http://o/objects/level002"}, {"access_token", "leak"}}},
+        {}, ExecMode::queued, AccessType::app);
     suspend();
     const auto file = documents(QUEUE_FILE);
     ASSERT_TRUE(file);
@@ -122,7 +121,10 @@ TEST_F(QueueTest, TheQueueSurvivesARestartInOrderAndWithoutTokens) {
     EXPECT_EQ((*loaded)[1].accessType, AccessType::app);
     EXPECT_EQ((*loaded)[1].params.target, "me/wobbletrek:unlock");
 
-    Facebook restarted{{.runtime = runtime, .client = client, .files = files, .logger = logger,
+    Facebook restarted{{.runtime = runtime,
+                        .client = client,
+                        .files = files,
+                        .logger = logger,
                         .hostReachable = [] { return true; }}};
     restarted.init(APP_ID, APP_SECRET);
     ASSERT_EQ(restarted.queued().size(), 2u);
@@ -166,7 +168,10 @@ TEST_F(QueueTest, AnAppPostNamesTheStoredUserInPlaceOfMe) {
     EXPECT_EQ(facebook.queued()[0].params.target, "1001/wobbletrek:unlock");
 
     ASSERT_TRUE(files.write(USER_FILE, Folder::documents, R"({"id":"../etc"})"));
-    Facebook other{{.runtime = runtime, .client = client, .files = files, .logger = logger,
+    Facebook other{{.runtime = runtime,
+                    .client = client,
+                    .files = files,
+                    .logger = logger,
                     .hostReachable = [] { return true; }}};
     other.init(APP_ID, APP_SECRET);
     EXPECT_FALSE(other.userId()) << "an id that is no id names nobody";
