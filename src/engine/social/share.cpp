@@ -28,7 +28,9 @@ std::string joinAddresses(const std::vector<std::string>& addresses) {
             continue;
         if (!out.empty())
             out += ',';
-        out += urlEncode(address);
+        // Plain already; only "+" would read as a space in the query of some mail programs.
+        for (const char c : address)
+            out += c == '+' ? std::string("%2B") : std::string(1, c);
     }
     return out;
 }
