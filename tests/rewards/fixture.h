@@ -1,0 +1,68 @@
+/// A new player's save in a scratch folder, a server clock the test sets, and what was told.
+#pragma once
+
+#include "engine/core/random.h"
+#include "engine/system/clock.h"
+#include "engine/system/folders.h"
+#include "engine/system/scratch_folder.h"
+#include "progress/gamestate.h"
+#include "progress/neighbours.h"
+#include "rewards/clock.h"
+#include "shell/database.h"
+#include "shell/logger.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace wobbletrek::testing {
+
+class StillClock : public Clock {
+public:
+    double unixMillis() const override { return 1'780'000'000'000.0; }
+};
+
+struct RewardsFixture {
+    RewardsFixture() {
+        std::filesystem::create_directories(scratch / "tmp");
+        database.loadDB({.resourcePath = "app/database/db.sqlite", .documentsPath = "db.sqlite"});
+        gamestate.init();
+    }
+
+    std::string row(std::string_view name) {
+        const auto rows =
+            database.query("SELECT value FROM configuration WHERE name = ?", {std::string(name)});
+        if (rows.empty())
+            return "(none)";
+        const auto& value = rows[0].at("value");
+        if (const auto* text = std::get_if<std::string>(&value))
+            return *text;
+        return std::to_string(std::get<std::int64_t>(value));
+    }
+
+    ServerClock serverClock() {
+        return [this](TimeForm) { return now; };
+    }
+    RewardEvents recorder() {
+        return [this](std::string_view name, const EventDatum& datum) {
+            events.push_back(std::string(name) + ":" + datumText(datum));
+        };
+    }
+
+    ScratchFolder scratch;
+    Folders folders{{.resources = WOBBLETREK_RESOURCES,
+                     .documents = scratch.path(),
+                     .temporary = scratch / "tmp"}};
+    std::ostringstream logLines;
+    Logger logger{false, logLines};
+    std::ostringstream errors;
+    Database database{folders, logger, errors};
+    StillClock clock;
+    Random random{1};
+    GameState gamestate{database, logger, clock, random};
+    std::optional<UnixSeconds> now;
+    std::vector<std::string> events;
+};
+
+} // namespace wobbletrek::testing
