@@ -1,0 +1,166 @@
+#include "engine/core/missing.h"
+#include "engine/display/fonts.h"
+#include "engine/system/scratch_folder.h"
+#include "online/adverts.h"
+#include "online/interstitials.h"
+#include "online/page_tracker.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+namespace wobbletrek {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A listening port on loopback stands for a reachable network.
+struct Reachable {
+    Reachable() {
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(1ms);
+    }
+    ~Reachable() {
+        server.stop();
+        thread.join();
+    }
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+class AdvertsTest : public ::testing::Test {
+protected:
+    AdvertsTest() {
+        settings.set(setting::reachabilityHost, "127.0.0.1:" + std::to_string(host.port));
+        device.init();
+        for (int i = 0; i < 300 && !device.isNetworkReachable().reachable; ++i) {
+            network.wait(5);
+            frame();
+        }
+    }
+    void frame() { runtime.runFrame(runtime.now() + FRAME_TIME); }
+    void tap(Vec2 where) {
+        for (const auto phase : {TouchEvent::Phase::began, TouchEvent::Phase::ended})
+            display.getCurrentStage().dispatchTouch({.phase = phase, .position = where});
+        runtime.settle();
+    }
+    InterstitialCallback record() {
+        return owner.guarded([this](const InterstitialEvent& event) { events.push_back(event); });
+    }
+
+    Reachable host;
+    testing::ScratchFolder scratch;
+    Folders folders{
+        {.resources = scratch.path(), .documents = scratch.path(), .temporary = scratch.path()}};
+    Runtime runtime;
+    VirtualClock clock{1'780'000'000'000.0, runtime};
+    Settings settings;
+    Network network{runtime, folders, clock, settings};
+    Random random{5};
+    NetManager net{runtime, network, random};
+    Fonts fonts;
+    Missing missing;
+    Display display{runtime, folders, fonts, missing, {}};
+    Device device{{.runtime = runtime,
+                   .stage = display.getCurrentStage(),
+                   .net = net,
+                   .settings = settings,
+                   .clock = clock,
+                   .random = random,
+                   .facts = deviceFacts(DeviceKind::ios)}};
+    AdvertService ads{display};
+    Interstitials interstitials{runtime, display, device, ads};
+    Owner owner;
+    std::vector<InterstitialEvent> events;
+};
+
+const AdvertConfig CONFIGURED{
+    .primaryNetwork = AdvertConfig::Accounts{.ios = {.id = "i1", .signature = "s1"}},
+    .videoNetwork = AdvertConfig::Ids{.ios = "v1"},
+};
+
+TEST_F(AdvertsTest, AClosedAdvertEndsTheWaitAndTheNextWithin45SecondsFailsAtOnce) {
+    ASSERT_TRUE(device.isNetworkReachable().reachable);
+    interstitials.init(CONFIGURED);
+    interstitials.cacheInterstitial();
+    runtime.settle();
+    ASSERT_TRUE(interstitials.hasCachedInterstitial(AdvertNetwork::primary));
+
+    interstitials.showInterstitial(record());
+    ASSERT_NE(interstitials.client()->card(), nullptr) << "a card is up";
+    EXPECT_TRUE(events.empty()) << "the caller waits for the card";
+    tap(interstitials.client()->card()->closeButton());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "didCloseInterstitial");
+
+    runtime.settle();
+    runtime.runFrame(runtime.now() + 30'000);
+    interstitials.showInterstitial(record());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].name, "interstitial");
+    EXPECT_EQ(events[1].isError, true);
+}
+
+TEST_F(AdvertsTest, WithoutIdsNothingShowsAndTheCallerHearsSoAtOnce) {
+    interstitials.init({});
+    EXPECT_FALSE(interstitials.hasCachedInterstitial(AdvertNetwork::primary));
+    interstitials.showInterstitial(record());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].isError, true);
+    EXPECT_EQ(display.getCurrentStage().overlay().numChildren(), 0);
+}
+
+TEST_F(AdvertsTest, AVideoTellsItsStartAndItsEnd) {
+    interstitials.init(CONFIGURED);
+    std::vector<std::string> heard;
+    interstitials.showVideo(
+        owner.guarded([&](const AdvertEvent& event) { heard.push_back(event.type); }));
+    ASSERT_NE(ads.card(), nullptr);
+    tap(ads.card()->body());
+    EXPECT_EQ(heard, (std::vector<std::string>{"adStart", "adEnd"}));
+}
+
+TEST_F(AdvertsTest, TheAdvertManagerShowsOnlyTheVideoNetwork) {
+    std::vector<bool> errors;
+    const auto listener =
+        owner.guarded([&](const AdvertEvent& event) { errors.push_back(event.isError); });
+    AdvertManager manager{ads};
+    EXPECT_FALSE(manager.show("interstitial"));
+    manager.init("primaryNetwork", "id", listener);
+    EXPECT_FALSE(manager.show("interstitial"));
+    manager.init(VIDEO_PROVIDER, "id", listener);
+    EXPECT_TRUE(manager.show("interstitial"));
+    EXPECT_EQ(errors, (std::vector<bool>{true, false})) << "the refused init kept the listener";
+}
+
+TEST(PageTracker, SendsOnlyOnceFullyConfigured) {
+    Runtime runtime;
+    testing::ScratchFolder scratch;
+    Folders folders{{scratch.path(), scratch.path(), scratch.path()}};
+    VirtualClock clock{1'780'000'000'000.0, runtime};
+    Settings settings;
+    Network network{runtime, folders, clock, settings};
+    Random random{9};
+    PageTracker tracker{network, random, clock};
+    tracker.init({.utmac = "UA-1", .utmhn = "game.example"});
+    EXPECT_FALSE(tracker.initialised());
+    tracker.init({.utmac = "UA-1", .utmhn = "game.example", .app = "wobbletrek", .referer = "-"});
+    ASSERT_TRUE(tracker.initialised());
+    const std::string query = tracker.query("menu");
+    EXPECT_TRUE(query.starts_with("utmwv=1&utmn=")) << query;
+    EXPECT_NE(query.find("&utmhn=game.example&utmr=-&utmp=/app/wobbletrek/menu&utmac=UA-1&utmcc="
+                         "__utma%3D"),
+              std::string::npos)
+        << query;
+    EXPECT_TRUE(query.ends_with(".menu%3B")) << query;
+    tracker.logEvent("menu");
+    EXPECT_EQ(network.inFlight(), 0) << "with no analytics host nothing leaves";
+}
+
+} // namespace
+} // namespace wobbletrek
