@@ -222,28 +222,34 @@ SqlOutcome Database::run(std::string_view sql, std::span<const SqlValue> values,
     if (!outcome.ok) {
         ++failures_;
         // Reads that fail are the callers' business; a lost write is the player's, said once.
-        const bool write = !startsWithWord(sql, "SELECT") && !startsWithWord(sql, "PRAGMA");
-        if (write && !failureReported_) {
-            failureReported_ = true;
-            *errors_ << "wobbletrek: a change to the save could not be written (" << outcome.error
-                     << ")" << std::endl;
-        }
+        if (!startsWithWord(sql, "SELECT") && !startsWithWord(sql, "PRAGMA"))
+            lostWrite(outcome.error);
         logger_.log("DATABASE ERROR: " + outcome.error);
     }
     return outcome;
+}
+
+void Database::lostWrite(std::string_view reason) {
+    if (failureReported_)
+        return;
+    failureReported_ = true;
+    *errors_ << "wobbletrek: a change to the save could not be written (" << reason << ")"
+             << std::endl;
 }
 
 Database::Transaction::Transaction(Database& database)
     : database_(database), transaction_(database.db_), failuresAtStart_(database.failures_) {}
 
 bool Database::Transaction::commit() {
-    if (database_.failures_ != failuresAtStart_ ||
-        (database_.gate_ && !database_.gate_("COMMIT"))) {
+    if (database_.failures_ != failuresAtStart_) {
         transaction_.rollback();
         return false;
     }
-    if (!transaction_.commit()) {
+    // The changes of a scope reach the file only here, so a full disk often shows only here.
+    if ((database_.gate_ && !database_.gate_("COMMIT")) || !transaction_.commit()) {
+        transaction_.rollback();
         ++database_.failures_;
+        database_.lostWrite("the commit failed");
         return false;
     }
     return true;

@@ -103,6 +103,8 @@ private:
     SqlOutcome run(std::string_view sql, std::span<const SqlValue> values,
                    std::vector<SqlRow>* rows);
     void report(std::string_view text) const;
+    /// Tells the player, once per connection, that a change did not reach the save.
+    void lostWrite(std::string_view reason);
 
     const Folders& folders_;
     const Logger& logger_;

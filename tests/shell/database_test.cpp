@@ -180,6 +180,22 @@ TEST_F(DatabaseTest, AFailedWriteIsToldOnce) {
     EXPECT_EQ(said.find("could not be written"), said.rfind("could not be written"));
 }
 
+TEST_F(DatabaseTest, ACommitThatFailsIsALostWriteToo) {
+    Database db(folders_, logger_, errors_);
+    db.loadDB(PATHS);
+    // A full disk often shows only when the changes of a scope reach the file.
+    db.setGate([](std::string_view sql) { return sql != "COMMIT"; });
+    {
+        Database::Transaction scope(db);
+        EXPECT_TRUE(db.exec("INSERT INTO configuration VALUES ('a', 1)"));
+        EXPECT_FALSE(scope.commit());
+        EXPECT_FALSE(scope.committed());
+    }
+    EXPECT_EQ(db.failures(), 1);
+    EXPECT_TRUE(db.query("SELECT * FROM configuration WHERE name = 'a'").empty());
+    EXPECT_NE(errors_.str().find("could not be written"), std::string::npos);
+}
+
 TEST_F(DatabaseTest, WithoutAConnectionNothingRuns) {
     Database db(folders_, logger_, errors_);
     EXPECT_EQ(db.loadDB({.resourcePath = "app/database/db.sqlite"}), DatabaseLoad::failed);

@@ -1,5 +1,6 @@
 #include "engine/display/pictures.h"
 #include "engine/engine.h"
+#include "shell/shadow_text.h"
 #include "shell/sprites.h"
 #include "widgets/browser_window.h"
 #include "widgets/button.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 namespace wobbletrek {
 namespace {
@@ -152,6 +154,24 @@ TEST_P(Gallery, EveryWidgetDrawsFromTheBakedPictures) {
     slider.setY(60);
     slider.scale(0.6);
     slider.setX(width * 0.2);
+
+    // A big shadowed title, and a word round a round button, both ways round.
+    ShadowText& title = captions.make(stage, "Wobbletrek", 36);
+    title.setPosition(width * 0.25, 260);
+    Button& round = stage.add<Button>(
+        kit, ButtonKind::image, Size{56, 56},
+        ButtonOptions{.defaultImage = std::string(BUTTONS) + "action_play-down.png"});
+    round.setPosition(width * 0.7, 255);
+    for (const auto& [word, direction, angle] :
+         {std::tuple{"Über Pläne", ArcDirection::clockwise, 0.0},
+          std::tuple{"GO", ArcDirection::counterClockwise, 180.0}}) {
+        auto& arc = stage.add<CircularText>(
+            engine.fonts(), word, "", 14, true,
+            CircularTextOptions{
+                .size = 14, .radius = 38, .spacing = 16, .angle = angle, .direction = direction});
+        arc.setColor(Color{255, 240, 120});
+        arc.setPosition(round.getX(), round.getY());
+    }
 
     for (Button* button : {&play, &held, &text, &coin})
         button->enable();
