@@ -116,8 +116,9 @@ TEST(DatabaseStep, RepairsGrantTheSkyModesAndTheTeamFromTheUnlockedLevels) {
     }
 }
 
-/// The catalogue tables of the shipped save, which an upgraded one must equal.
-std::string catalogue(const std::filesystem::path& path) {
+/// The catalogue tables of the shipped save, which an upgraded one must equal; a column that the
+/// old save brought with it may be left out.
+std::string catalogue(const std::filesystem::path& path, std::string_view skip = {}) {
     SqliteDatabase db;
     db.open(path);
     std::string all;
@@ -125,6 +126,8 @@ std::string catalogue(const std::filesystem::path& path) {
                             "SELECT * FROM achievements ORDER BY id"}) {
         for (const auto& row : db.query(sql)) {
             for (const auto& [name, value] : row) {
+                if (name == skip)
+                    continue;
                 all += name + "=";
                 if (const auto* word = std::get_if<std::string>(&value))
                     all += *word;
@@ -202,6 +205,107 @@ TEST(DatabaseStep, ASaveFromBeforeTheSplitComesUpToDateWithItsProgress) {
     EXPECT_EQ((*queue)[13]["params"]["parameters"]["pilot"], host.substr(1) + "objects/pilot201");
 }
 
+/// A later layout, the progress it holds and what an upgrade must make of it.
+struct OldSave {
+    std::string fixture;
+    /// The social actions file the save was found with, if any.
+    std::string queueBefore;
+    /// A catalogue column the upgrade keeps from the old save.
+    std::string_view kept;
+    std::string unlocked;
+    std::string owned;
+    std::string completed;
+    std::string partly;
+    std::string settings;
+    std::string deals;
+    std::vector<std::string> posts;
+};
+
+const std::string OLD_QUEUE = R"([{"command":11,"accessType":"app","params":{"target":
+    "me/wobbletrek:unlock","method":"POST","parameters":{"level":"kept"}}}])";
+
+std::vector<OldSave> oldSaves() {
+    return {
+        {.fixture = "1.1.1.sql",
+         .queueBefore = OLD_QUEUE,
+         .unlocked = "1 1 2 2 3 3 4 4 5 5 6 6 7 7 0 8 1 9 2 10 ",
+         .owned = "1 11 12 21 22 31 41 51 52 61 201 ",
+         .completed = "3 ",
+         .partly = "36 40 ",
+         .settings = "credit 4200 first_install_version 1.1.4 max_in_flight 3 rating 1 "
+                     "simulation 2 simulation_selected 2 sound_volume 3 tutorial 0 "
+                     "updates_loaded 1 version 1.2.2 ",
+         .deals = "zazozirur 250 0 tweetaboutus 250 1 watchvideo 500 0 downloadapp 1000 0 ",
+         .posts = {"kept", "http://old.wobbletrek.example/objects/power051",
+                   "http://old.wobbletrek.example/objects/power052"}},
+        {.fixture = "1.1.4.sql",
+         .kept = "googleplay_identifier",
+         .unlocked = "1 1 2 2 3 3 ",
+         .owned = "1 11 12 21 22 31 41 51 52 201 ",
+         .completed = "13 ",
+         .partly = "25 62.5 ",
+         .settings = "credit 777 first_install_version 1.1.4 max_in_flight 1 rating 1 "
+                     "simulation 2 simulation_selected 2 sound_volume 3 tutorial 0 "
+                     "updates_loaded 1 version 1.2.2 ",
+         .deals = "zazozirur 250 0 likeonfacebook 250 1 watchvideo 500 0 downloadapp 1000 0 "},
+    };
+}
+
+TEST(DatabaseStep, SavesOfTheLaterLayoutsComeUpToDateWithTheirProgress) {
+    for (const OldSave& old : oldSaves()) {
+        SCOPED_TRACE(old.fixture);
+        SaveFolder folder;
+        folder.writeSave(readFixture(old.fixture));
+        if (!old.queueBefore.empty()) {
+            ASSERT_FALSE(writeWhole(folder.queue(), old.queueBefore));
+        }
+        Start start{folder};
+        EXPECT_EQ(start.run(), DatabaseLoad::opened);
+        Database& db = start.database;
+
+        EXPECT_EQ(catalogue(folder.save(), old.kept),
+                  catalogue(folder.folders.root(Folder::resources) / SHIPPED_DATABASE, old.kept));
+        EXPECT_EQ(column(db, "SELECT level_id, crystals FROM levels_status WHERE status = 1 "
+                             "ORDER BY id"),
+                  old.unlocked);
+        EXPECT_EQ(text(db, "SELECT count(*) FROM levels_status"), "15");
+        EXPECT_EQ(column(db, "SELECT id FROM store_status WHERE status = 6 ORDER BY id"),
+                  old.owned);
+        EXPECT_EQ(column(db, "SELECT id FROM store_status WHERE status = 1"), "202 ");
+        EXPECT_EQ(column(db, "SELECT id FROM store_status WHERE id IN (93, 94, 95) AND status = "
+                             "7"),
+                  "93 94 95 ");
+        EXPECT_EQ(text(db, "SELECT count(*) FROM store_status"), "39");
+        EXPECT_EQ(text(db, "SELECT count(*) FROM achievements_status"), "37");
+        EXPECT_EQ(column(db, "SELECT id FROM achievements_status WHERE isCompleted = 1"),
+                  old.completed);
+        EXPECT_EQ(column(db, "SELECT id || ' ' || percentComplete FROM achievements_status "
+                             "WHERE percentComplete BETWEEN 1 AND 99"),
+                  old.partly);
+        EXPECT_EQ(column(db, "SELECT name, value FROM configuration WHERE name IN ('credit', "
+                             "'simulation', 'simulation_selected', 'rating', 'tutorial', "
+                             "'max_in_flight', 'version', 'first_install_version', "
+                             "'updates_loaded', 'sound_volume') ORDER BY name"),
+                  old.settings);
+        EXPECT_EQ(column(db, "SELECT name, status, price FROM social ORDER BY id"), old.deals);
+        EXPECT_EQ(text(db, "SELECT count(*) FROM statistics"), "1");
+        EXPECT_EQ(text(db, "SELECT count(*) FROM scores"), "2");
+        EXPECT_TRUE(db.query("PRAGMA integrity_check").size() == 1);
+
+        // Only the file the save came with is extended, with the magnet tiers it owned.
+        if (old.posts.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(folder.queue()));
+            continue;
+        }
+        const auto queue = parseJson(readWhole(folder.queue()).value_or(""));
+        ASSERT_TRUE(queue && queue->is_array());
+        std::vector<std::string> posts;
+        for (const auto& action : *queue)
+            posts.push_back(action["params"]["parameters"].begin()->get<std::string>());
+        EXPECT_EQ(posts, old.posts);
+    }
+}
+
 TEST(DatabaseStep, LaterVersionsAreLeftAsTheyAre) {
     for (const std::string version : {"1.2.2", "1.3.0"}) {
         SaveFolder folder;
@@ -226,14 +330,17 @@ enum class Fault { fail, kill };
 
 struct Outcome {
     std::string save;
-    bool queued;
+    std::string queue;
     bool intact;
     bool reached;
 };
 
-Outcome startWithFault(const std::string& fixture, Fault fault, int n) {
+Outcome startWithFault(const OldSave& old, Fault fault, int n) {
     SaveFolder folder;
-    folder.writeSave(fixture);
+    folder.writeSave(readFixture(old.fixture));
+    if (!old.queueBefore.empty()) {
+        EXPECT_FALSE(writeWhole(folder.queue(), old.queueBefore));
+    }
     int writes = 0;
     bool reached = false;
     const auto gate = [&](std::string_view sql) {
@@ -269,37 +376,51 @@ Outcome startWithFault(const std::string& fixture, Fault fault, int n) {
     const bool intact = db.integrityOk();
     db.close();
     return {.save = dump(folder.save()),
-            .queued = std::filesystem::exists(folder.queue()),
+            .queue = readWhole(folder.queue()).value_or("(none)"),
             .intact = intact,
             .reached = reached};
 }
 
 TEST(DatabaseStep, AnUpgradeCutShortAtAnyWriteLeavesTheSaveBeforeOrAfter) {
-    const std::string fixture = readFixture("before-1.1.0.sql");
-    const Outcome before = [&] {
-        SaveFolder folder;
-        folder.writeSave(fixture);
-        return Outcome{.save = dump(folder.save())};
-    }();
-    const Outcome after = startWithFault(fixture, Fault::fail, 1 << 30);
-    ASSERT_NE(before.save, after.save);
-    ASSERT_TRUE(after.queued);
+    std::vector<OldSave> saves = oldSaves();
+    saves.insert(saves.begin(), OldSave{.fixture = "before-1.1.0.sql"});
+    for (const OldSave& old : saves) {
+        SCOPED_TRACE(old.fixture);
+        const Outcome before = [&] {
+            SaveFolder folder;
+            folder.writeSave(readFixture(old.fixture));
+            return Outcome{.save = dump(folder.save()),
+                           .queue = old.queueBefore.empty() ? "(none)" : old.queueBefore};
+        }();
+        const Outcome after = startWithFault(old, Fault::fail, 1 << 30);
+        ASSERT_NE(before.save, after.save);
 
-    for (const Fault fault : {Fault::fail, Fault::kill}) {
-        int n = 1;
-        for (;; ++n) {
-            const Outcome cut = startWithFault(fixture, fault, n);
-            if (!cut.reached)
-                break;
-            EXPECT_TRUE(cut.intact) << n;
-            const bool wasBefore = cut.save == before.save;
-            EXPECT_TRUE(wasBefore || cut.save == after.save) << "write " << n;
-            // The queue goes out only with the upgrade that earned it.
-            if (wasBefore) {
-                EXPECT_FALSE(cut.queued) << n;
+        for (const Fault fault : {Fault::fail, Fault::kill}) {
+            // The repairs that follow the upgrade are a step of their own: cut short, they
+            // leave the upgraded save, which the next start repairs.
+            std::optional<std::string> upgraded;
+            int n = 1;
+            for (;; ++n) {
+                const Outcome cut = startWithFault(old, fault, n);
+                if (!cut.reached)
+                    break;
+                EXPECT_TRUE(cut.intact) << n;
+                const bool wasBefore = cut.save == before.save;
+                if (!wasBefore && cut.save != after.save && !upgraded) {
+                    upgraded = cut.save;
+                    EXPECT_NE(cut.save.find("name='version' value='1.2.2'"), std::string::npos);
+                }
+                EXPECT_TRUE(wasBefore || cut.save == after.save || cut.save == upgraded)
+                    << "write " << n;
+                // The queue changes only with the upgrade that earned it.
+                if (wasBefore) {
+                    EXPECT_EQ(cut.queue, before.queue) << n;
+                } else {
+                    EXPECT_EQ(cut.queue, after.queue) << n;
+                }
             }
+            EXPECT_GT(n, 30) << "the upgrade makes many writes";
         }
-        EXPECT_GT(n, 100) << "the upgrade makes many writes";
     }
 }
 

@@ -41,7 +41,8 @@ public:
     void writeSave(const std::string& sql) const {
         SqliteDatabase db;
         ASSERT_TRUE(db.open(save(), SqlOpen::create));
-        ASSERT_TRUE(db.exec(sql)) << db.lastError();
+        // One transaction: a fixture is written at once, not a statement at a time.
+        ASSERT_TRUE(db.exec("BEGIN;\n" + sql + "\nCOMMIT;")) << db.lastError();
     }
 
 private:
