@@ -1,12 +1,12 @@
 #include "actors/character.h"
-#include "figure_fixture.h"
+#include "hero_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace wobbletrek::testing {
 namespace {
 
-using Figure = FigureTest;
+using Figure = HeroFixture;
 
 TEST_F(Figure, PilotAndHullNumbersAreHeldToTheFourAndAPilotNamesItsHull) {
     struct Case {

@@ -1,12 +1,12 @@
 #include "actors/powers.h"
-#include "figure_fixture.h"
+#include "hero_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace wobbletrek::testing {
 namespace {
 
-using Powers = FigureTest;
+using Powers = HeroFixture;
 
 TEST_F(Powers, AShieldPopsUntilItsTicksAreUpAndAShortOneEndsAtOnce) {
     Character& hero = figure();

@@ -142,9 +142,9 @@ private:
     ShipLog& log_;
 };
 
-class FigureTest : public ::testing::Test {
+class HeroFixture : public ::testing::Test {
 protected:
-    FigureTest() {
+    HeroFixture() {
         mixer.init({.background = true});
         for (const auto& channel : CHANNELS)
             mixer.reserveChannel(channel.name);
