@@ -78,8 +78,10 @@ private:
     Renderer& renderer_;
 };
 
-ScreenMetrics metrics(Size content, PixelSize pixels) {
-    return {.content = content, .pixelsPerUnit = Viewport(content, pixels).pixelsPerUnit()};
+ScreenMetrics metrics(Size content, PixelSize pixels, const Renderer& renderer) {
+    return {.content = content,
+            .pixelsPerUnit = Viewport(content, pixels).pixelsPerUnit(),
+            .maxTextureSize = renderer.maxTextureSize()};
 }
 
 } // namespace
@@ -88,14 +90,14 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)), folders_(config_.roots), clock_(makeClock(config_, runtime_)),
       files_(folders_), settings_(loadSettings(config_)), window_(openWindow(config_)),
       content_(wobbletrek::contentSize(config_.size)),
+      gl_(makeContext(window_.get(), config_.size)),
+      renderer_(std::make_unique<Renderer>(*gl_, content_, rasteriserOf(fonts_))),
       display_(runtime_, folders_, fonts_, missing_,
-               metrics(content_, window_ ? window_->drawableSize() : config_.size)),
+               metrics(content_, window_ ? window_->drawableSize() : config_.size, *renderer_)),
       audio_(runtime_, folders_, missing_,
              config_.surface == Surface::headless ? AudioOutput::none : AudioOutput::system),
       network_(runtime_, folders_, *clock_, settings_), alerts_(display_, runtime_),
-      random_(config_.seed), gl_(makeContext(window_.get(), config_.size)),
-      renderer_(std::make_unique<Renderer>(*gl_, content_, rasteriserOf(fonts_))),
-      snapshots_(std::make_unique<RendererSnapshots>(*renderer_)) {
+      random_(config_.seed), snapshots_(std::make_unique<RendererSnapshots>(*renderer_)) {
     display_.setSnapshots(snapshots_.get());
     for (const char* file : GAME_FONT_FILES) {
         const auto path = folders_.existing(file, Folder::resources);

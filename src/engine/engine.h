@@ -149,15 +149,15 @@ private:
     std::unique_ptr<Window> window_;
     Size content_;
     Fonts fonts_;
+    /// Before the display, which takes the GPU's limits from it.
+    std::unique_ptr<GlContext> gl_;
+    std::unique_ptr<Renderer> renderer_;
     Display display_;
     Audio audio_;
     Network network_;
     Alerts alerts_;
     Random random_;
     Pressables pressables_;
-    /// After the window, whose context it draws into.
-    std::unique_ptr<GlContext> gl_;
-    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Snapshots> snapshots_;
 
     Host* host_ = nullptr;

@@ -58,7 +58,10 @@ constexpr double deg(double radians) {
 
 /// The nearest whole number; halves go up.
 inline double round(double value) {
-    return std::floor(value + 0.5);
+    // Adding the half first would carry the largest fraction below a half, and odd numbers past
+    // 2^52, to the next whole number.
+    const double whole = std::floor(value);
+    return value - whole >= 0.5 ? whole + 1 : whole;
 }
 
 /// The floored remainder, which has the sign of the divisor.

@@ -4,14 +4,16 @@
 #include "engine/core/runtime.h"
 #include "engine/system/folders.h"
 
-#include <cmath>
-
 namespace wobbletrek {
 namespace {
 
+/// The device pixels per unit from which pictures asked for at a size come from the "@2x" and the
+/// "@4x" files: a picture a little too sharp looks better than one blown up.
+constexpr double DOUBLE_FILES_FROM = 1.5;
+constexpr double QUADRUPLE_FILES_FROM = 3;
+
 int imageScaleOf(double pixelsPerUnit) {
-    const double factor = std::floor(pixelsPerUnit);
-    return factor <= 1 ? 1 : factor <= 2 ? 2 : 4;
+    return pixelsPerUnit >= QUADRUPLE_FILES_FROM ? 4 : pixelsPerUnit >= DOUBLE_FILES_FROM ? 2 : 1;
 }
 
 Box wholeOf(const Texture& texture) {

@@ -712,6 +712,10 @@ const FrameStats& Renderer::stats() const {
     return impl_->last;
 }
 
+int Renderer::maxTextureSize() const {
+    return impl_->maxTextureSize;
+}
+
 Box Renderer::viewport() const {
     return impl_->target.viewport;
 }

@@ -65,6 +65,8 @@ public:
     double measureFill();
 
     const FrameStats& stats() const;
+    /// The widest and tallest texture that the GPU takes, in pixels.
+    int maxTextureSize() const;
 
     Box viewport() const override;
     double pixelsPerUnit() const override;

@@ -103,6 +103,8 @@ TEST(Runtime, AFrameRunsInOrderAndDeferredWorkFollowsItsDispatch) {
 TEST(Math, RoundsHalvesUpAndFloorsRemainders) {
     EXPECT_EQ(math::round(-2.5), -2);
     EXPECT_EQ(math::round(5.5), 6);
+    EXPECT_EQ(math::round(0.49999999999999994), 0);
+    EXPECT_EQ(math::round(4503599627370497.0), 4503599627370497.0);
     EXPECT_EQ(math::mod(-1, 24), 23);
     EXPECT_EQ(math::mod(-90.5, 360), 269.5);
 }

@@ -18,8 +18,9 @@ TEST_F(Pictures_, DenseScreensTakeTheDensestFileThereIs) {
         const char* file;
         int width;
     };
-    for (const Case& c : {Case{1.5, "a.png", 4}, Case{2, "a.png", 8}, Case{3, "a.png", 8},
-                          Case{2, "b.png", 4}, Case{4, "b.png", 16}}) {
+    // "@2x" from 1.5 pixels a unit, "@4x" from 3; the next file down where one is missing.
+    for (const Case& c : {Case{1.4, "a.png", 4}, Case{1.5, "a.png", 8}, Case{3, "a.png", 8},
+                          Case{2.9, "b.png", 4}, Case{3, "b.png", 16}, Case{4, "b.png", 16}}) {
         Display dense(runtime, folders, fonts, missing, {.pixelsPerUnit = c.pixelsPerUnit});
         Image& image = dense.newImageRect(dense.getCurrentStage(), c.file, 30, 30);
         ASSERT_TRUE(image.loaded());

@@ -1,0 +1,146 @@
+#include "world/carousel.h"
+
+#include "engine/core/math.h"
+#include "shell/parameters.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wobbletrek {
+namespace {
+
+/// The world is this many screen heights wide, high and deep.
+constexpr double WORLD_SIZE = 300;
+constexpr double SHADE_OPACITY = 0.15;
+
+/// Stretches a mask over a rectangle of the given size.
+void fitMask(Rect& rect, const Mask& mask, double width, double height, int imageScale) {
+    if (!mask)
+        return;
+    rect.setMask(mask);
+    rect.setMaskScaleX(width / (MASK_WIDTH * imageScale - 1));
+    rect.setMaskScaleY(height / (MASK_HEIGHT * imageScale - 1));
+}
+
+} // namespace
+
+Color rampColor(double x, double offset, double width, Color start, Color end) {
+    const double share = std::clamp(std::pow((x - offset) / width, 4), 0.0, 1.0);
+    return mix(start, end, share);
+}
+
+std::string levelGroup(int order) {
+    return fmt::format("level{}", order);
+}
+
+TerrainBlock::TerrainBlock(double width, double baseHeight, double maskHeight, const Mask& ground,
+                           const Mask& skyline, int imageScale) {
+    base_ = &add<Rect>(Size{width, baseHeight});
+    base_->setPosition(width / 2, -baseHeight / 2);
+    shade_ = &add<Rect>(Size{width, baseHeight});
+    shade_->setPosition(width / 2, -baseHeight / 2);
+    shade_->setColor(BLACK);
+    shade_->setTransparency(SHADE_OPACITY);
+    fitMask(*shade_, ground, width, baseHeight, imageScale);
+    skyline_ = &add<Rect>(Size{width, maskHeight});
+    skyline_->setPosition(width / 2, -baseHeight - maskHeight / 2);
+    fitMask(*skyline_, skyline, width, maskHeight, imageScale);
+}
+
+void TerrainBlock::setColor(const Paint& paint) {
+    base_->setColor(paint);
+    skyline_->setColor(paint);
+}
+
+void TerrainBlock::dispose() {
+    shade_->setMask({});
+    skyline_->setMask({});
+}
+
+Carousel::Carousel(CarouselParts parts, Size content) : parts_(parts), content_(content) {
+    const double size = WORLD_SIZE * content.height;
+    world_ = &add<ParallaxWorld>(
+        content,
+        ParallaxOptions{.width = size, .height = size, .depth = size, .camera = {0, 0, 0}});
+    world_->setPosition(0, content.height);
+    ground_ = mask(maskFile("ground_gradient"));
+}
+
+std::string Carousel::maskFile(std::string_view name) const {
+    return fmt::format("media/images/universal/stages/mask/{}{}.png", name, parts_.density.suffix);
+}
+
+Mask Carousel::mask(std::string_view path) {
+    return parts_.display.newMask(path);
+}
+
+void Carousel::createLevel(int terrain, const LevelStrips& strips) {
+    if (terrain < 1 || !world_)
+        return;
+    const parameters::Terrain& look = parameters::TERRAINS[static_cast<std::size_t>(
+        math::mod(terrain - 1, parameters::TOTAL_LEVELS))];
+    const double width = strips.width.value_or(WORLD_SIZE * content_.height);
+    const int order = strips.order.value_or(terrain);
+    const std::string group = levelGroup(order);
+
+    for (const StripLook& strip : STRIPS) {
+        const int number = strip.strip == Strip::near      ? look.near
+                           : strip.strip == Strip::distant ? look.distant
+                                                           : look.far;
+        const Mask skyline = mask(maskFile(fmt::format("{}/{}", strip.folder, number)));
+        const double z = strip.depthShare * WORLD_SIZE * content_.height;
+        const double scale = world_->getScaling(z);
+        // One screen unit more on each block, so that neighbours overlap and show no gap.
+        const double pad = std::ceil(1 / scale);
+        // No block is wider on screen than the mask's 512 pixels.
+        const int count = static_cast<int>(std::ceil(width * scale / MASK_WIDTH));
+        const double blockWidth = width / count;
+        const double maskHeight = blockWidth * MASK_HEIGHT / MASK_WIDTH;
+        const double baseHeight = strip.baseShare * content_.height / scale;
+
+        for (int k = 1; k <= count; ++k) {
+            const double x = strips.offset + (k - 1) * blockWidth;
+            const int imageScale = parts_.density.scale;
+            world_->addObject({
+                .create = guarded([=, ground = ground_](Group& parent) -> DisplayObject* {
+                    return &parent.add<TerrainBlock>(blockWidth + pad, baseHeight, maskHeight,
+                                                     ground, skyline, imageScale);
+                }),
+                .destroy = {},
+                .x = x,
+                .y = 0,
+                .z = z,
+                .xMin = x,
+                .xMax = x + blockWidth,
+                .yMin = 0,
+                .yMax = baseHeight + maskHeight,
+                .group = group,
+                .lifecycle = -1,
+                .tint = DepthTint{.start = rampColor(x, strips.offset, width, strips.startColor,
+                                                     strips.endColor),
+                                  .end = rampColor(x + blockWidth, strips.offset, width,
+                                                   strips.startColor, strips.endColor)},
+                .blockId = k,
+            });
+        }
+    }
+}
+
+void Carousel::removeLevel(int order) {
+    parts_.logger.log(fmt::format("REMOVING LEVEL #{}", order));
+    if (world_)
+        world_->removeGroup(levelGroup(order));
+}
+
+void Carousel::dispose() {
+    if (world_) {
+        world_->dispose();
+        world_->removeSelf();
+        world_ = nullptr;
+    }
+    ground_.reset();
+}
+
+} // namespace wobbletrek

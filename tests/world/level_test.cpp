@@ -1,0 +1,261 @@
+#include "engine/core/missing.h"
+#include "engine/display/fonts.h"
+#include "engine/system/scratch_folder.h"
+#include "shell/parameters.h"
+#include "world/level.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace wobbletrek {
+namespace {
+
+class NoonClock : public Clock {
+public:
+    double unixMillis() const override { return 1'782'043'200'000.0; } // 21 June 2026, 12:00 UTC
+};
+
+struct StayHome : Whereabouts {
+    GeoPosition getGPSPosition() override { return DEFAULT_POSITION; }
+    void setGPSPosition(std::optional<GeoPosition>) override {}
+};
+
+/// A level world over the baked media, with the sky mode and forecast of each test.
+class LevelWorld : public ::testing::Test {
+protected:
+    World& makeWorld(double x = 0, Weather* other = nullptr) {
+        return display.getCurrentStage().add<World>(WorldParts{.display = display,
+                                                               .runtime = runtime,
+                                                               .weather = other ? *other : weather,
+                                                               .gamestate = gamestate,
+                                                               .whereabouts = home,
+                                                               .clock = worldClock,
+                                                               .files = files,
+                                                               .logger = logger,
+                                                               .random = random,
+                                                               .density = {"", 1}},
+                                                    x);
+    }
+
+    /// Starts the weather mode with a forecast of one word for now.
+    void weatherMode(std::string_view condition) {
+        std::filesystem::create_directories(scratch / "media/text");
+        std::ofstream(scratch / "media/text/weather.txt") << "12348=\"" << condition << "\";\n";
+        gamestate.setSimulationSelected(parameters::SIMULATION_WEATHER);
+    }
+
+    std::vector<const WorldObject*> group(const World& world, std::string_view name) {
+        std::vector<const WorldObject*> found;
+        const ParallaxWorld& parallax = const_cast<World&>(world).parallax();
+        for (int place = 1; place <= parallax.recordCount(); ++place)
+            if (parallax.record(place)->group == name)
+                found.push_back(parallax.record(place));
+        return found;
+    }
+
+    testing::ScratchFolder scratch;
+    Folders folders{{.resources = WOBBLETREK_RESOURCES,
+                     .documents = scratch.path(),
+                     .temporary = scratch.path()}};
+    Files files{folders};
+    Runtime runtime;
+    Fonts fonts;
+    Missing missing;
+    Display display{runtime, folders, fonts, missing, {.content = {569, 320}}};
+    std::ostringstream lines;
+    Logger logger{true, lines};
+    Database database{folders, logger};
+    NoonClock clock;
+    Random random{3};
+    GameState gamestate{database, logger, clock, random};
+    StayHome home;
+    /// The forecast comes from a folder of the test's own.
+    Folders forecastFolders{
+        {.resources = scratch.path(), .documents = scratch.path(), .temporary = scratch.path()}};
+    Files forecastFiles{forecastFolders};
+    Weather weather{{clock, forecastFiles, logger, gamestate, home, random}};
+    WorldClock worldClock;
+};
+
+TEST_F(LevelWorld, ALevelHasTwentyOneNearSevenDistantAndFourFarBlocks) {
+    World& world = makeWorld();
+    world.createLevel(1, 1, 2);
+    world.createLevel(2, 2, 3);
+    const auto level1 = group(world, "level1");
+    const auto level2 = group(world, "level2");
+    ASSERT_EQ(level1.size(), 32u);
+    std::map<double, int> perDepth;
+    for (const WorldObject* block : level1)
+        ++perDepth[block->z];
+    EXPECT_EQ(perDepth, (std::map<double, int>{{24 * 320, 21}, {82.5 * 320, 7}, {198 * 320, 4}}));
+    // Level 2 starts where level 1 ends, and its blocks tile the stretch edge to edge.
+    double nearEnd = 0;
+    for (const WorldObject* block : level2) {
+        EXPECT_GE(block->xMin, parameters::LEVEL_WIDTH - 1e-6);
+        if (block->z == 24 * 320)
+            nearEnd = std::max(nearEnd, block->xMax);
+    }
+    EXPECT_NEAR(nearEnd, 2 * parameters::LEVEL_WIDTH, 1e-6);
+
+    world.deleteLevel(2);
+    EXPECT_TRUE(group(world, "level2").empty());
+    EXPECT_EQ(group(world, "level1").size(), 32u);
+}
+
+TEST_F(LevelWorld, TheRampKeepsTheLevelsColourUntilNearItsEnd) {
+    EXPECT_EQ(rampColor(50, 0, 100, BLACK, {100, 100, 100}), (Color{6.25, 6.25, 6.25}));
+    EXPECT_EQ(rampColor(0, 0, 100, BLACK, WHITE), BLACK);
+    EXPECT_EQ(rampColor(100, 0, 100, BLACK, WHITE), WHITE);
+    EXPECT_EQ(rampColor(150, 0, 100, BLACK, WHITE), WHITE);
+
+    // A menu world's level turns to itself: one colour from end to end.
+    World& world = makeWorld();
+    world.createLevel(4, 4, 4);
+    for (const WorldObject* block : group(world, "level4")) {
+        ASSERT_TRUE(block->tint);
+        EXPECT_EQ(block->tint->start, parameters::TERRAINS[3].color);
+        EXPECT_EQ(block->tint->end, parameters::TERRAINS[3].color);
+    }
+}
+
+TEST_F(LevelWorld, TheClockOffsetIsSharedAndReducedToTheDay) {
+    gamestate.setSimulationSelected(parameters::SIMULATION_DAYNIGHT);
+    World& first = makeWorld();
+    first.setCurrentTimeOffset(25, 30);
+    EXPECT_EQ(worldClock.offset, (ClockTime{1, 30}));
+    const SkyColors shifted = first.skyColors();
+
+    // A second world starts from the offset the first one set, and the same offset changes
+    // nothing on it.
+    World& second = makeWorld();
+    EXPECT_EQ(second.skyColors(), shifted);
+    second.sky().setColor(BLACK);
+    second.setCurrentTimeOffset(1, 30);
+    EXPECT_EQ(second.sky().getColor(), Paint(BLACK));
+
+    second.setCurrentTimeOffset(13, 30);
+    EXPECT_EQ(second.skyColors(), weather.getSkyColors({.offsetHours = 13, .offsetMinutes = 30}));
+    EXPECT_EQ(second.sky().getColor(),
+              newGradient(second.skyColors().top, second.skyColors().bottom));
+    EXPECT_EQ(second.parallax().getLightIntensity(), second.lightIntensity());
+}
+
+TEST_F(LevelWorld, TheConditionChoosesCloudsAndRain) {
+    struct Case {
+        std::string condition;
+        std::optional<std::string_view> mask;
+        bool rain;
+        double depthStep;
+    };
+    for (const Case& c :
+         {Case{"clear", {}, false, 0}, Case{"rain", "mostly_cloudy", true, 156},
+          Case{"showers", "cloudy", true, 156}, Case{"thunderstorm", "mostly_cloudy", true, 104},
+          Case{"partly cloudy", "partly_cloudy", false, 156},
+          Case{"fog", "mostly_cloudy", false, 18}}) {
+        SCOPED_TRACE(c.condition);
+        const auto look = cloudLook(c.condition);
+        EXPECT_EQ(look ? std::optional(look->mask) : std::nullopt, c.mask);
+        EXPECT_EQ(hasRain(c.condition), c.rain);
+        if (look) {
+            EXPECT_EQ(look->depthStep, c.depthStep);
+        }
+    }
+}
+
+TEST_F(LevelWorld, AWeatherWorldBuildsNineCloudsAndTheRain) {
+    struct Case {
+        std::string_view condition;
+        std::size_t records;
+        bool rain;
+    };
+    for (const Case& c : {Case{"thunderstorm", 10, true}, Case{"partly cloudy", 9, false},
+                          Case{"clear", 0, false}}) {
+        SCOPED_TRACE(c.condition);
+        weatherMode(c.condition);
+        Weather fresh{{clock, forecastFiles, logger, gamestate, home, random}};
+        World& world = makeWorld(0, &fresh);
+        EXPECT_EQ(world.condition(), std::string(c.condition));
+        EXPECT_EQ(group(world, "weather").size(), c.records);
+        EXPECT_EQ(world.raining(), c.rain);
+        world.removeSelf();
+    }
+}
+
+TEST_F(LevelWorld, WeatherRecoloursTheTerrain) {
+    weatherMode("snow");
+    World& world = makeWorld();
+    world.refreshWorld();
+    world.createLevel(1, 1, 2);
+    const WorldObject* first = group(world, "level1").front();
+    EXPECT_EQ(first->tint->start, sky::terrainCorrection("snow", parameters::TERRAINS[0].color));
+    EXPECT_EQ(world.airDensity(), 0);
+    EXPECT_EQ(group(world, "weather").size(), 9u);
+}
+
+TEST_F(LevelWorld, BelowTheWeatherModeThereIsNoWeather) {
+    gamestate.setSimulationSelected(parameters::SIMULATION_DAYNIGHT);
+    World& world = makeWorld();
+    EXPECT_FALSE(world.condition());
+    EXPECT_TRUE(group(world, "weather").empty());
+    world.createLevel(1, 1, 1);
+    EXPECT_EQ(group(world, "level1").front()->tint->start, parameters::TERRAINS[0].color);
+    EXPECT_NE(lines.str().find("level: weatherCondition is nil"), std::string::npos);
+}
+
+TEST_F(LevelWorld, CloudsDriftAndWrapRoundTheCamera) {
+    weatherMode("rain");
+    World& world = makeWorld();
+    world.refreshWorld();
+    const auto clouds = group(world, "weather");
+    ASSERT_EQ(clouds.size(), 10u);
+    std::map<int, double> before;
+    for (const WorldObject* cloud : clouds)
+        before[cloud->id()] = cloud->x;
+    world.moveCamera({1, 0, 0});
+    for (const WorldObject* cloud : clouds) {
+        if (cloud->mode == WorldMode::normal) {
+            EXPECT_DOUBLE_EQ(cloud->x, before[cloud->id()] - 50) << cloud->id();
+        }
+    }
+
+    for (int step = 1; step <= 100; ++step)
+        world.moveCamera({step * 1000.0, 0, 0});
+    for (const WorldObject* cloud : group(world, "weather")) {
+        if (cloud->mode != WorldMode::normal)
+            continue;
+        const double span = 3 * (cloud->xMax - cloud->xMin);
+        EXPECT_GE(cloud->xMax, 100000);
+        EXPECT_LE(cloud->xMax, 100000 + span);
+    }
+}
+
+TEST_F(LevelWorld, LightningFlashesOnceAndSettlesBack) {
+    weatherMode("fog");
+    World& world = makeWorld();
+    world.refreshWorld();
+    ASSERT_EQ(world.airDensity(), 0.5);
+    // The flash restores the light and air the world last computed.
+    const double light = world.lightIntensity();
+    const double air = world.airDensity();
+    runtime.runFrame(1000);
+    world.animateLightning(300);
+    EXPECT_TRUE(world.lightningRunning());
+    world.animateLightning(5000);
+    runtime.runFrame(1000);
+    EXPECT_DOUBLE_EQ(world.parallax().getLightIntensity(), 1);
+    runtime.runFrame(1150);
+    EXPECT_DOUBLE_EQ(world.parallax().getLightIntensity(), light + 0.5 * (1 - light));
+    EXPECT_DOUBLE_EQ(world.parallax().getAirDensity(), 0.5 * air);
+    runtime.runFrame(1301);
+    EXPECT_FALSE(world.lightningRunning());
+    EXPECT_DOUBLE_EQ(world.parallax().getLightIntensity(), light);
+    EXPECT_DOUBLE_EQ(world.parallax().getAirDensity(), air);
+    // The second flash, asked for during the first, never came.
+    runtime.runFrame(2000);
+    EXPECT_DOUBLE_EQ(world.parallax().getLightIntensity(), light);
+}
+
+} // namespace
+} // namespace wobbletrek
