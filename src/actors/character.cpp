@@ -467,8 +467,18 @@ void Character::cleanParticleLayers() {
 }
 
 void Character::sweepOwnerLayer(void (DisplayObject::*what)()) {
-    if (DisplayObject* layer = particleLayer_.get())
+    DisplayObject* layer = particleLayer_.get();
+    if (!layer)
+        return;
+    // The owner's layer may be a group of other things, whose particle layers alone are ours.
+    auto* group = dynamic_cast<Group*>(layer);
+    if (!group) {
         (layer->*what)();
+        return;
+    }
+    for (DisplayObject* child : group->children())
+        if (dynamic_cast<ParticleLayer*>(child))
+            (child->*what)();
 }
 
 void Character::sweepLayers(void (DisplayObject::*what)()) {

@@ -73,8 +73,10 @@ protected:
     Stage& stage() { return engine_->display().getCurrentStage(); }
 
     void backdrop(Color color) {
-        stage().removeAll();
+        for (Character* hero : heroes_)
+            hero->dispose();
         heroes_.clear();
+        stage().removeAll();
         engine_->display().newRect(stage(), 0, 0, 640, 320).setColor(color);
         trails_ = &stage().add<ParticleLayer>(engine_->runtime());
     }
@@ -196,6 +198,7 @@ TEST_F(HeroGallery, EveryPilotShowsEveryPowerAndReaction) {
              }},
         },
     };
+    const int listeners = engine_->runtime().listenerCount();
     int page = 0;
     for (const auto& columns : sheets) {
         backdrop(SKY);
@@ -215,6 +218,32 @@ TEST_F(HeroGallery, EveryPilotShowsEveryPowerAndReaction) {
         for (const Vec2 place : places)
             EXPECT_GT(drawnAround(sheet, place, 12, SKY), 60) << place.x << ", " << place.y;
     }
+
+    // Taken away in mid-effect, the heroes leave no listener or sound behind.
+    backdrop(SKY);
+    Character& first = hero(1, 44, {100, 100});
+    Character& second = hero(2, 44, {300, 100});
+    first.startShield(20000);
+    first.onHit();
+    first.startBoost();
+    second.startCloak(20000);
+    second.startMagnet(20000);
+    second.speak(Voice::voiceC);
+    frames(3);
+    auto sounding = [&](std::string_view channel) {
+        return engine_->audio().isActive(*mixer_->channelIndex(channel));
+    };
+    ASSERT_TRUE(sounding("effects"));
+    ASSERT_TRUE(sounding("character"));
+    for (Character* each : heroes_)
+        each->dispose();
+    heroes_.clear();
+    stage().removeAll();
+    frames(2);
+    EXPECT_EQ(engine_->runtime().listenerCount(), listeners);
+    // The named channels, and the alarm's channel of its own.
+    for (int channel = 1; channel <= Audio::CHANNELS; ++channel)
+        EXPECT_FALSE(engine_->audio().isActive(channel)) << channel;
 }
 
 TEST_F(HeroGallery, TheStoreShowsEachPilotLargeInColourAndInGrey) {
