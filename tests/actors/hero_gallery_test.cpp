@@ -197,6 +197,22 @@ TEST_F(HeroGallery, EveryPilotShowsEveryPowerAndReaction) {
                  h.saved(Character::Rescue::destroyed);
              }},
         },
+        {
+            {"yuppie", [](Character& h) { h.speak(Voice::voiceA); }},
+            {"yahaha", [](Character& h) { h.speak(Voice::voiceB); }},
+            {"angry", [](Character& h) { h.speak(Voice::voiceC); }},
+            {"nooooo", [](Character& h) { h.speak(Voice::voiceD); }},
+            {"hi",
+             [](Character& h) {
+                 h.speak(Voice::voiceE);
+                 h.lookAt({0, 0}, 50);
+             }},
+            {"boost and shield",
+             [](Character& h) {
+                 h.startBoost();
+                 h.startShield(20000);
+             }},
+        },
     };
     const int listeners = engine_->runtime().listenerCount();
     int page = 0;
@@ -213,7 +229,7 @@ TEST_F(HeroGallery, EveryPilotShowsEveryPowerAndReaction) {
                 places.push_back(place);
             }
         // Long enough for the pops to build up; the life burst and the ring go at once.
-        frames(page == 0 ? 12 : 4);
+        frames(page == 1 ? 4 : 12);
         const Pixels sheet = shoot("powers-" + std::to_string(++page));
         for (const Vec2 place : places)
             EXPECT_GT(drawnAround(sheet, place, 12, SKY), 60) << place.x << ", " << place.y;
@@ -248,32 +264,33 @@ TEST_F(HeroGallery, EveryPilotShowsEveryPowerAndReaction) {
 
 TEST_F(HeroGallery, TheStoreShowsEachPilotLargeInColourAndInGrey) {
     backdrop(GREY);
+    std::vector<Character*> coloured;
     std::vector<Character*> greyed;
     for (int pilot = 1; pilot <= 4; ++pilot) {
-        Character& coloured = hero(pilot, 140, {80 + 160.0 * (pilot - 1), 80});
-        coloured.stop();
-        // A rank colour on the hull, as the store's blocks show.
-        Character& grey = hero(pilot, 140, {80 + 160.0 * (pilot - 1), 240},
-                               {.customColor = Color{255, 100, 200}});
-        grey.stop();
-        grey.setBW(true);
-        greyed.push_back(&grey);
+        const double x = 80 + 160.0 * (pilot - 1);
+        coloured.push_back(&hero(pilot, 100, {x, 55}));
+        // A rank colour on the hull, as the friends' figures show.
+        hero(pilot, 100, {x, 160}, {.customColor = Color{120, 60, 200}});
+        greyed.push_back(&hero(pilot, 100, {x, 265}));
+        greyed.back()->setBW(true);
     }
+    for (Character* each : heroes_)
+        each->stop();
     const Pixels sheet = shoot("store");
     auto colourful = [&](const Character& figure) {
         const Box box = figure.contentBounds();
-        int coloured = 0;
+        int strong = 0;
         for (double y = box.top; y < box.bottom(); y += 1)
             for (double x = box.left; x < box.right(); x += 1) {
                 const Color c = at(sheet, {x, y});
                 // The ink and the glass are a little blue: count only strong colour.
-                coloured += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 90;
+                strong += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 90;
             }
-        return coloured;
+        return strong;
     };
     // What the art draws in colour stays so; every tint turns grey.
     for (std::size_t i = 0; i < greyed.size(); ++i)
-        EXPECT_LT(colourful(*greyed[i]), colourful(*heroes_[2 * i]) / 10) << "pilot " << i + 1;
+        EXPECT_LT(colourful(*greyed[i]), colourful(*coloured[i]) / 10) << "pilot " << i + 1;
 }
 
 } // namespace
