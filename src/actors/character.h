@@ -175,7 +175,8 @@ public:
     void dispose() override {}
 };
 
-/// Make the pilot numbered `context.identifier` and the hull numbered `context.identifier`.
+/// Each makes the pilot, or the hull, that its context's `identifier` names; nothing when it
+/// cannot, and the figure then seats a plain round or shows the pilot without a hull.
 struct FigureBuilders {
     std::function<std::unique_ptr<PilotFigure>(CharacterContext&)> pilot;
     std::function<std::unique_ptr<ShipFigure>(ShipContext&)> ship;
