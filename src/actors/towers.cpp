@@ -139,8 +139,8 @@ void Tower::unsubscribeToLoop(const std::string& name) {
     loops_.erase(name);
 }
 
-void Tower::smoke(std::string particle, Color color, Color variation, const FrameEvent& event,
-                  Millis& next) {
+void Tower::smoke(std::string particle, Color color, Color variation,
+                  std::optional<BlendMode> blend, const FrameEvent& event, Millis& next) {
     if (event.time < next)
         return;
     next = event.time + SMOKE_PERIOD;
@@ -158,7 +158,8 @@ void Tower::smoke(std::string particle, Color color, Color variation, const Fram
                 .variation = variation,
                 .startAngle = 260,
                 .endAngle = 280,
-                .spin = 0.35};
+                .spin = 0.35,
+                .blend = blend};
     const double reach = std::trunc(0.35 * width);
     for (int i = 0; i < 3; ++i)
         front_->emit(emitter_,
@@ -172,7 +173,7 @@ void Tower::explode() {
     onExplode();
     clip_->pauseClip();
     subscribeToLoop("explode", [this, next = Millis{}](const FrameEvent& event) mutable {
-        smoke("fading_sphere", {255, 150, 0}, {200, 55, 0}, event, next);
+        smoke("fading_sphere", {255, 150, 0}, {200, 55, 0}, std::nullopt, event, next);
     });
     data_.exploded = true;
 }
@@ -181,7 +182,8 @@ void Tower::freeze() {
     if (data_.frozen || disposed_)
         return;
     subscribeToLoop("freeze", [this, next = Millis{}](const FrameEvent& event) mutable {
-        smoke("dust", ICE, {100, 100, 255}, event, next);
+        // Frost glows over what is behind it.
+        smoke("dust", ICE, {100, 100, 255}, BlendMode::add, event, next);
     });
     clip_->setColor(ICE);
     clip_->pauseClip();

@@ -106,8 +106,8 @@ protected:
     virtual void onExplode() {}
     virtual void onResume(Millis pausedFor) { (void)pausedFor; }
     /// The smoke that a destroyed or frozen tower gives off at its foot.
-    void smoke(std::string particle, Color color, Color variation, const FrameEvent& event,
-               Millis& next);
+    void smoke(std::string particle, Color color, Color variation, std::optional<BlendMode> blend,
+               const FrameEvent& event, Millis& next);
 
     FigureServices& services();
     TowerData data_;

@@ -3,7 +3,6 @@
 #include "actors/towers.h"
 #include "engine/display/pictures.h"
 #include "engine/engine.h"
-#include "world/particle.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,48 +12,6 @@
 
 namespace wobbletrek {
 namespace {
-
-/// Sends the foes' particles through the world's emitter, as the game does.
-class EmitterSink : public ParticleSink {
-public:
-    EmitterSink(Runtime& runtime, Display& display, Random& random, ImageSheet sheet)
-        : runtime_(runtime), display_(display), random_(random), sheet_(std::move(sheet)) {}
-    std::unique_ptr<DisplayObject> makeLayer() override {
-        return std::make_unique<ParticleLayer>(runtime_);
-    }
-    void emit(const EmitterSettings& settings, DisplayObject& layer, Vec2 at) override {
-        auto* into = dynamic_cast<ParticleLayer*>(&layer);
-        const auto frame = particleFrame(settings.particle);
-        auto emitter = Emitter::create(display_, random_, sheet_,
-                                       {.maxRange = settings.maxRange,
-                                        .minRange = settings.minRange,
-                                        .thickness = settings.thickness,
-                                        .duration = settings.duration,
-                                        .type = frame ? ParticleKind::mask : ParticleKind::circle,
-                                        .name = settings.particle,
-                                        .initAlpha = settings.initAlpha,
-                                        .endAlpha = settings.endAlpha,
-                                        .initScale = settings.initScale,
-                                        .endScale = settings.endScale,
-                                        .spin = settings.spin});
-        if (!into || !emitter)
-            return;
-        emitter->setThicknessRange(settings.thicknessRange);
-        emitter->setColor(settings.color.r, settings.color.g, settings.color.b);
-        if (settings.variation)
-            emitter->setVariationColor(
-                {settings.variation->r, settings.variation->g, settings.variation->b});
-        emitter->setEmissionAngle(settings.startAngle, settings.endAngle);
-        emitter->setEmissionRange(settings.emissionRange.x, settings.emissionRange.y);
-        emitter->emit(*into, at);
-    }
-
-private:
-    Runtime& runtime_;
-    Display& display_;
-    Random& random_;
-    ImageSheet sheet_;
-};
 
 /// Every saucer, the mothership and both towers in all powers, on the real renderer, standing,
 /// firing, frozen and burnt. With WOBBLETREK_SHOTS set, each picture is written there for a look.
@@ -92,13 +49,12 @@ protected:
                 .density = imageDensity(GetParam()),
                 .powerLevel = {}};
     }
-    void shoot(std::string_view name) {
+    void shoot(const std::string& name) {
         auto pixels = engine_->capture();
         ASSERT_TRUE(pixels);
         if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
-            Pictures::encode(*pixels,
-                             std::filesystem::path(folder) /
-                                 (std::string(name) + "@" + std::to_string(GetParam()) + "x.png"));
+            Pictures::encode(*pixels, std::filesystem::path(folder) /
+                                          (name + "@" + std::to_string(GetParam()) + "x.png"));
     }
     /// Whether the pixel at a content point is not the sky.
     bool drawnAt(const Pixels& pixels, Vec2 at) const {
@@ -178,6 +134,26 @@ TEST_P(FoesGallery, ShowEveryFoe) {
         enemy->dispose();
     mothership.dispose();
     kit.dispose();
+}
+
+TEST_P(FoesGallery, FacesUpClose) {
+    Display& display = engine_->display();
+    Stage& stage = display.getCurrentStage();
+    display.newRect(stage, 0, 0, 480, 320).setColor(Color{59, 180, 242});
+    Enemy& enemy = stage.add<Enemy>(services(), EnemyOptions{.type = 5, .scale = 1.3});
+    enemy.setPosition(120, 160);
+    Mothership& mothership = stage.add<Mothership>(services(), 1.3);
+    mothership.setPosition(340, 160);
+    for (const Expression face :
+         {Expression::angry, Expression::evil, Expression::scared, Expression::intimidating}) {
+        enemy.setExpression(face);
+        mothership.setExpression(face);
+        enemy.lookAt({480, 320}, 10);
+        mothership.lookAt({0, 320}, 10);
+        shoot("foes-" + std::string(expressionName(face)));
+    }
+    enemy.dispose();
+    mothership.dispose();
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, FoesGallery, ::testing::Values(1, 2));
