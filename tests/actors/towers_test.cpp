@@ -165,6 +165,17 @@ TEST_F(TowersTest, AFrozenOrBurntTowerRefusesToEngageUntilThawed) {
     EXPECT_FALSE(burnt.engaged()) << "destroyed is final";
 }
 
+TEST_F(TowersTest, ATowerFrozenWhileArmedLaunchesOnceThawed) {
+    Tower& made = tower(1, 1);
+    made.engage();
+    frames(5);
+    made.freeze();
+    frames(60);
+    EXPECT_TRUE(missiles(made).empty());
+    made.unfreeze();
+    EXPECT_LE(framesUntil([&] { return !missiles(made).empty(); }), 2);
+}
+
 TEST_F(TowersTest, ABeamWarmsUpThenLastsItsShareOfItsDuration) {
     const struct {
         int power;
