@@ -60,8 +60,8 @@ Size saucerLayerSize(const Image* layer, const std::optional<SpriteSheet>& sheet
 }
 
 Enemy::Enemy(FigureServices services, EnemyOptions options)
-    : services_(services), options_(std::move(options)), colors_(saucerColors(options_.type)),
-      sheet_(services_.sprites.grabSheet(saucerSheet())),
+    : services_(services), options_(std::move(options)), layer_(options_.particleLayer),
+      colors_(saucerColors(options_.type)), sheet_(services_.sprites.grabSheet(saucerSheet())),
       sounds_(std::make_shared<SoundMap>(services_.mixer)) {
     Display& display = services_.display;
     body_ = &display.newGroup(*this);
@@ -133,7 +133,7 @@ void Enemy::setDirection(Facing facing) {
 }
 
 Weak<Missile> Enemy::shootMissile(Vec2 target) {
-    FireLayer* fire = options_.particleLayer;
+    FireLayer* fire = layer_.get();
     if (!fire)
         return {};
     const Vec2 from = localToContent();
@@ -147,7 +147,7 @@ Weak<Missile> Enemy::shootMissile(Vec2 target) {
 }
 
 void Enemy::explode() {
-    FireLayer* fire = options_.particleLayer;
+    FireLayer* fire = layer_.get();
     if (!fire || !blast_)
         return;
     const double width = getWidth() * getXScale();

@@ -85,6 +85,8 @@ private:
 
     FigureServices services_;
     EnemyOptions options_;
+    /// Reads as null once the owner has taken the layer away.
+    Weak<FireLayer> layer_;
     SaucerColors colors_;
     std::optional<SpriteSheet> sheet_;
     Group* body_ = nullptr;

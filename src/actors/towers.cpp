@@ -99,7 +99,8 @@ SheetOptions towerSheet(TowerType type) {
 
 Tower::Tower(TowerKit& kit, TowerData data, WeaponCallbacks callbacks)
     : data_(data), callbacks_(std::move(callbacks)),
-      sounds_(std::make_shared<SoundMap>(kit.services().mixer)), kit_(kit) {
+      sounds_(std::make_shared<SoundMap>(kit.services().mixer)), services_(kit.services()),
+      particles_(kit.particles()) {
     emitter_ = {.minRange = 1, .maxRange = 10, .thickness = 5, .duration = 500, .spin = 0.2};
     frames_ = services().runtime.enterFrame.add(
         guarded([this](const FrameEvent& event) { mainLoop(event); }));
@@ -107,19 +108,15 @@ Tower::Tower(TowerKit& kit, TowerData data, WeaponCallbacks callbacks)
 
 Tower::~Tower() = default;
 
-FigureServices& Tower::services() {
-    return kit_.services();
-}
-
 void Tower::build(const SpriteSheet& sheet, double clipScale, Millis fireDuration) {
-    fire_ = &add<FireLayer>(kit_.particles());
+    fire_ = &add<FireLayer>(particles_);
     clip_ = &sheet.grabSprite(
         *this, "tower", true,
         {{.name = "standby", .frames = {1}, .duration = STANDBY_TIME, .loop = 0},
          {.name = "fire", .frames = towerFireFrames(), .duration = fireDuration, .loop = 1}});
     clip_->setScale(clipScale, clipScale);
     clip_->setColor(data_.color);
-    front_ = &add<FireLayer>(kit_.particles());
+    front_ = &add<FireLayer>(particles_);
     clip_->playClip("standby");
 }
 

@@ -109,7 +109,7 @@ protected:
     void smoke(std::string particle, Color color, Color variation, std::optional<BlendMode> blend,
                const FrameEvent& event, Millis& next);
 
-    FigureServices& services();
+    FigureServices& services() { return services_; }
     TowerData data_;
     WeaponCallbacks callbacks_;
     std::shared_ptr<SoundMap> sounds_;
@@ -125,7 +125,8 @@ private:
     void mainLoop(const FrameEvent& event);
     void restoreClip();
 
-    TowerKit& kit_;
+    FigureServices services_;
+    ParticleSink& particles_;
     std::map<std::string, std::function<void(const FrameEvent&)>> loops_;
     Listener frames_;
     bool disposed_ = false;
@@ -203,8 +204,7 @@ struct TowerOptions {
     WeaponCallbacks callbacks;
 };
 
-/// Holds both towers' sheets for a scene: make it before the first tower, and let it go after
-/// the last.
+/// Holds both towers' sheets for a scene; the towers it made keep their pictures after it.
 class TowerKit {
 public:
     TowerKit(FigureServices services, ParticleSink& particles, double scale = 1);

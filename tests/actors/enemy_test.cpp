@@ -153,6 +153,15 @@ TEST_F(EnemyTest, DisposingInMidFlightLeavesNothingBehind) {
     EXPECT_EQ(soundsPlaying(), 0);
 }
 
+TEST_F(EnemyTest, ASaucerWhoseLayerIsGoneNeitherFiresNorExplodes) {
+    Enemy& enemy = saucer();
+    layer.removeSelf();
+    EXPECT_FALSE(enemy.shoot({0, 0}));
+    enemy.explode();
+    EXPECT_EQ(enemy.getTransparency(), 1);
+    EXPECT_EQ(runtime.listenerCount(), baseline);
+}
+
 TEST_F(EnemyTest, TheMothershipIsARedSaucerThatPassesEachFaceOnce) {
     Mothership& ship = stage().add<Mothership>(services(), 0.5);
     ASSERT_NE(ship.layer(3), nullptr);

@@ -41,6 +41,15 @@ TEST_F(TowersTest, ATowerIsRefusedWithoutItsKindPowerOrSeek) {
     EXPECT_EQ(runtime.listenerCount(), baseline) << "nothing was made";
 }
 
+TEST_F(TowersTest, ATowerFiresOnAfterItsKitIsGone) {
+    auto local = std::make_unique<TowerKit>(services(), sink);
+    Tower& made = stage().adopt(local->newTower({.type = 1, .power = 2, .callbacks = callbacks()}));
+    local->dispose();
+    local.reset();
+    made.engage();
+    EXPECT_LE(framesUntil([&] { return !missiles(made).empty(); }), 30);
+}
+
 TEST_F(TowersTest, AMissileLeavesAtTheFirstFrameChangeAfterItsWarmUp) {
     const Millis warmups[] = {650, 800, 400};
     for (int power = 1; power <= 3; ++power) {
