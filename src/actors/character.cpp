@@ -1,6 +1,8 @@
 #include "actors/character.h"
 
+#include "actors/pilots.h"
 #include "actors/powers.h"
+#include "actors/ships.h"
 #include "shell/parameters.h"
 #include "shell/utils.h"
 
@@ -56,6 +58,67 @@ public:
 };
 
 } // namespace
+
+FigureBuilders standardFigures() {
+    return {.pilot = buildPilot, .ship = buildShip};
+}
+
+WorldParticles::WorldParticles(Runtime& runtime, Display& display, const SpriteManager& sprites,
+                               Random& random)
+    : runtime_(runtime) {
+    const auto sheet = sprites.grabSheet(sheetOptions());
+    emitter_ = Emitter::create(display, random, sheet ? sheet->sheet() : ImageSheet{},
+                               {.maxRange = 1, .thickness = 1, .duration = 1});
+}
+
+SheetOptions WorldParticles::sheetOptions() {
+    return {.data = "app.core.particles.sprite",
+            .image = "app/core/particles/sprite",
+            .width = 1024,
+            .height = 512};
+}
+
+std::unique_ptr<DisplayObject> WorldParticles::makeLayer() {
+    return std::make_unique<ParticleLayer>(runtime_);
+}
+
+void WorldParticles::emit(const EmitterSettings& settings, DisplayObject& layer, Vec2 at) {
+    auto* target = dynamic_cast<ParticleLayer*>(&layer);
+    if (auto* group = dynamic_cast<Group*>(&layer); !target && group) {
+        for (DisplayObject* child : group->children())
+            if ((target = dynamic_cast<ParticleLayer*>(child)))
+                break;
+        if (!target)
+            target = &group->add<ParticleLayer>(runtime_);
+    }
+    if (!target || !emitter_)
+        return;
+    Emitter& e = *emitter_;
+    e.setRange(settings.minRange, settings.maxRange);
+    e.setThickness(settings.thickness);
+    e.setThicknessRange(settings.thicknessRange);
+    e.setDuration(settings.duration);
+    if (settings.particle.empty())
+        e.setType(ParticleKind::circle);
+    else
+        e.setType(ParticleKind::mask, settings.particle);
+    e.setScale(settings.initScale, settings.endScale);
+    e.setAlpha(settings.initAlpha, settings.endAlpha);
+    e.setColor(settings.color.r, settings.color.g, settings.color.b);
+    if (settings.variation)
+        e.setVariationColor({settings.variation->r, settings.variation->g, settings.variation->b});
+    else
+        e.setVariationColor({});
+    e.setEmissionRange(settings.emissionRange.x, settings.emissionRange.y);
+    e.setEmissionDistance(settings.emissionDistance);
+    e.setEmissionAngle(settings.startAngle, settings.endAngle);
+    e.setParticleEasing(settings.easing);
+    e.setSpinEasing(settings.spinEasing);
+    // A spin turns rotation on by itself: the figure's own word on rotation comes after it.
+    e.setSpin(settings.spin);
+    e.setRotation(settings.rotation);
+    e.emit(*target, at);
+}
 
 std::optional<Voice> voiceNamed(std::string_view name) {
     for (const auto& row : VOICES)
@@ -404,8 +467,18 @@ void Character::cleanParticleLayers() {
 }
 
 void Character::sweepOwnerLayer(void (DisplayObject::*what)()) {
-    if (DisplayObject* layer = particleLayer_.get())
+    DisplayObject* layer = particleLayer_.get();
+    if (!layer)
+        return;
+    // The owner's layer may be a group of other things, whose particle layers alone are ours.
+    auto* group = dynamic_cast<Group*>(layer);
+    if (!group) {
         (layer->*what)();
+        return;
+    }
+    for (DisplayObject* child : group->children())
+        if (dynamic_cast<ParticleLayer*>(child))
+            (child->*what)();
 }
 
 void Character::sweepLayers(void (DisplayObject::*what)()) {

@@ -12,6 +12,7 @@
 #include "shell/device.h"
 #include "shell/mixer.h"
 #include "shell/sprites.h"
+#include "world/particle.h"
 
 #include <array>
 #include <functional>
@@ -65,6 +66,23 @@ public:
     /// Sends one particle from `at`, in the layer's coordinates, into a layer made by `makeLayer`
     /// or the owner's particle layer.
     virtual void emit(const EmitterSettings& settings, DisplayObject& layer, Vec2 at) = 0;
+};
+
+/// The game's particle sink: the world's emitter over the particle sheet, and its particle layers.
+class WorldParticles : public ParticleSink {
+public:
+    WorldParticles(Runtime& runtime, Display& display, const SpriteManager& sprites,
+                   Random& random);
+
+    std::unique_ptr<DisplayObject> makeLayer() override;
+    /// Into a particle layer, or into the first particle layer of a group, made if it has none.
+    void emit(const EmitterSettings& settings, DisplayObject& layer, Vec2 at) override;
+
+    static SheetOptions sheetOptions();
+
+private:
+    Runtime& runtime_;
+    std::optional<Emitter> emitter_;
 };
 
 /// The two colours that a pilot asks of its hull.
@@ -164,6 +182,9 @@ struct FigureBuilders {
     std::function<std::unique_ptr<PilotFigure>(CharacterContext&)> pilot;
     std::function<std::unique_ptr<ShipFigure>(ShipContext&)> ship;
 };
+
+/// The four pilots and the four hulls of the game.
+FigureBuilders standardFigures();
 
 struct CharacterOptions {
     /// Pilot number, held to 1..4.
