@@ -2,7 +2,6 @@
 
 #include "engine/core/math.h"
 #include "shell/utils.h"
-#include "world/particle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,44 +22,6 @@ constexpr int BLAST_PARTICLES = 20;
 Color scaled(Color color, double factor) {
     const auto channel = [factor](double value) { return std::clamp(value * factor, 0.0, 255.0); };
     return {channel(color.r), channel(color.g), channel(color.b)};
-}
-
-std::unique_ptr<DisplayObject> EmitterSink::makeLayer() {
-    return std::make_unique<ParticleLayer>(runtime_);
-}
-
-void EmitterSink::emit(const EmitterSettings& settings, DisplayObject& layer, Vec2 at) {
-    auto* into = dynamic_cast<ParticleLayer*>(&layer);
-    if (!into)
-        return;
-    const bool masked = sheet_ && particleFrame(settings.particle);
-    auto emitter = Emitter::create(display_, random_, sheet_,
-                                   {.maxRange = settings.maxRange,
-                                    .minRange = settings.minRange,
-                                    .thickness = settings.thickness,
-                                    .duration = settings.duration,
-                                    .type = masked ? ParticleKind::mask : ParticleKind::circle,
-                                    .name = masked ? settings.particle : std::string(),
-                                    .easing = settings.easing,
-                                    .spinEasing = settings.spinEasing,
-                                    .initAlpha = settings.initAlpha,
-                                    .endAlpha = settings.endAlpha,
-                                    .initScale = settings.initScale,
-                                    .endScale = settings.endScale,
-                                    .rotation = settings.rotation,
-                                    .spin = settings.spin});
-    if (!emitter)
-        return;
-    emitter->setThicknessRange(settings.thicknessRange);
-    emitter->setColor(settings.color.r, settings.color.g, settings.color.b);
-    if (settings.variation)
-        emitter->setVariationColor(
-            {settings.variation->r, settings.variation->g, settings.variation->b});
-    emitter->setEmissionAngle(settings.startAngle, settings.endAngle);
-    emitter->setEmissionRange(settings.emissionRange.x, settings.emissionRange.y);
-    emitter->setEmissionDistance(settings.emissionDistance);
-    emitter->setBlending(settings.blend);
-    emitter->emit(*into, at);
 }
 
 void SoundMap::play(std::string_view id, SoundOptions options) {

@@ -188,24 +188,6 @@ private:
     bool removed_ = false;
 };
 
-/// Sends particles through the world's emitters into its particle layers: what the game gives its
-/// figures and foes.
-class EmitterSink : public ParticleSink {
-public:
-    /// `sheet` is the particle sheet; without it only circles fly.
-    EmitterSink(Runtime& runtime, Display& display, Random& random, ImageSheet sheet)
-        : runtime_(runtime), display_(display), random_(random), sheet_(std::move(sheet)) {}
-    std::unique_ptr<DisplayObject> makeLayer() override;
-    /// Into a layer made by `makeLayer`; any other layer takes nothing.
-    void emit(const EmitterSettings& settings, DisplayObject& layer, Vec2 at) override;
-
-private:
-    Runtime& runtime_;
-    Display& display_;
-    Random& random_;
-    ImageSheet sheet_;
-};
-
 /// Each channel times the factor, held to 0..255.
 Color scaled(Color color, double factor);
 

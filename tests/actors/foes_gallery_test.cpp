@@ -28,13 +28,8 @@ protected:
                                                   .size = {480 * GetParam(), 320 * GetParam()}});
         sprites_ = std::make_unique<SpriteManager>(engine_->display(), engine_->folders());
         audio_ = std::make_unique<Mixer>(engine_->runtime(), engine_->audio(), Size{480, 320});
-        const auto particles = sprites_->grabSheet({.data = "app.core.particles.sprite",
-                                                    .image = "app/core/particles/sprite",
-                                                    .width = 1024,
-                                                    .height = 512});
-        sink_ =
-            std::make_unique<EmitterSink>(engine_->runtime(), engine_->display(), engine_->random(),
-                                          particles ? particles->sheet() : ImageSheet{});
+        sink_ = std::make_unique<WorldParticles>(engine_->runtime(), engine_->display(), *sprites_,
+                                                 engine_->random());
     }
     void TearDown() override {
         engine_.reset();
@@ -68,7 +63,7 @@ protected:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SpriteManager> sprites_;
     std::unique_ptr<Mixer> audio_;
-    std::unique_ptr<EmitterSink> sink_;
+    std::unique_ptr<WorldParticles> sink_;
 };
 
 TEST_P(FoesGallery, ShowEveryFoe) {
