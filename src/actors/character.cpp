@@ -117,6 +117,7 @@ void WorldParticles::emit(const EmitterSettings& settings, DisplayObject& layer,
     // A spin turns rotation on by itself: the figure's own word on rotation comes after it.
     e.setSpin(settings.spin);
     e.setRotation(settings.rotation);
+    e.setBlending(settings.blend);
     e.emit(*target, at);
 }
 

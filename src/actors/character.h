@@ -53,6 +53,8 @@ struct EmitterSettings {
     EasingFunction easing = easing::linear;
     EasingFunction spinEasing = easing::linear;
     bool rotation = true;
+    /// None draws as the layer does.
+    std::optional<BlendMode> blend;
 };
 
 /// Where the figure's particles come from: the world's emitters, or a recorder in a test.

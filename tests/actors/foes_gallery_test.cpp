@@ -1,0 +1,157 @@
+#include "actors/enemy.h"
+#include "actors/mothership.h"
+#include "actors/towers.h"
+#include "engine/display/pictures.h"
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace wobbletrek {
+namespace {
+
+/// Every saucer, the mothership and both towers in all powers, on the real renderer, standing,
+/// firing, frozen and burnt. With WOBBLETREK_SHOTS set, each picture is written there for a look.
+class FoesGallery : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("wobbletrek-foes-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
+        std::filesystem::remove_all(root_);
+        engine_ =
+            std::make_unique<Engine>(EngineConfig{.roots = {.resources = WOBBLETREK_RESOURCES,
+                                                            .documents = root_ / "documents",
+                                                            .temporary = root_ / "tmp"},
+                                                  .size = {480 * GetParam(), 320 * GetParam()}});
+        sprites_ = std::make_unique<SpriteManager>(engine_->display(), engine_->folders());
+        audio_ = std::make_unique<Mixer>(engine_->runtime(), engine_->audio(), Size{480, 320});
+        sink_ = std::make_unique<WorldParticles>(engine_->runtime(), engine_->display(), *sprites_,
+                                                 engine_->random());
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::filesystem::remove_all(root_);
+    }
+    FigureServices services() {
+        return {.runtime = engine_->runtime(),
+                .display = engine_->display(),
+                .sprites = *sprites_,
+                .random = engine_->random(),
+                .mixer = *audio_,
+                .density = imageDensity(GetParam()),
+                .powerLevel = {}};
+    }
+    void shoot(const std::string& name) {
+        auto pixels = engine_->capture();
+        ASSERT_TRUE(pixels);
+        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
+            Pictures::encode(*pixels, std::filesystem::path(folder) /
+                                          (name + "@" + std::to_string(GetParam()) + "x.png"));
+    }
+    /// Whether the pixel at a content point is not the sky.
+    bool drawnAt(const Pixels& pixels, Vec2 at) const {
+        const int scale = GetParam();
+        const auto* pixel = &pixels.rgba[static_cast<std::size_t>(
+            (static_cast<int>(at.y) * scale * pixels.width + static_cast<int>(at.x) * scale) * 4)];
+        return !(pixel[0] == 59 && pixel[1] == 180 && pixel[2] == 242);
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SpriteManager> sprites_;
+    std::unique_ptr<Mixer> audio_;
+    std::unique_ptr<WorldParticles> sink_;
+};
+
+TEST_P(FoesGallery, ShowEveryFoe) {
+    Display& display = engine_->display();
+    Stage& stage = display.getCurrentStage();
+    display.newRect(stage, 0, 0, 480, 320).setColor(Color{59, 180, 242});
+    Owner game;
+    WeaponCallbacks callbacks{.seek =
+                                  game.guarded([](std::string_view, Vec2, std::optional<double>) {
+                                      return SeekAnswer{{300, 60}, Struck::hero};
+                                  })};
+
+    std::vector<Enemy*> saucers;
+    for (int type = 1; type <= SAUCER_TYPES; ++type) {
+        Enemy& enemy = stage.add<Enemy>(services(), EnemyOptions{.type = type, .scale = 0.4});
+        enemy.setPosition(40 + 60 * (type - 1), 40);
+        enemy.setDirection(type % 2 ? Facing::right : Facing::left);
+        enemy.setExpression(Expression::angry);
+        enemy.lookAt({240, 300}, 10);
+        saucers.push_back(&enemy);
+    }
+    Mothership& mothership = stage.add<Mothership>(services(), 0.9);
+    mothership.setPosition(410, 70);
+    mothership.setExpression(Expression::evil);
+    mothership.lookAt({0, 300}, 10);
+
+    TowerKit kit(services(), *sink_);
+    std::vector<Tower*> towers;
+    for (int type = 1; type <= 2; ++type)
+        for (int power = 1; power <= TOWER_POWERS; ++power) {
+            Tower& tower =
+                stage.adopt(kit.newTower({.type = type, .power = power, .callbacks = callbacks}));
+            tower.setPosition(40 + 70 * ((type - 1) * 3 + power - 1), 270);
+            towers.push_back(&tower);
+        }
+    auto pixels = engine_->capture();
+    ASSERT_TRUE(pixels);
+    EXPECT_TRUE(drawnAt(*pixels, {40, 40})) << "a saucer";
+    EXPECT_TRUE(drawnAt(*pixels, {410, 70})) << "the mothership";
+    EXPECT_TRUE(drawnAt(*pixels, {40, 270})) << "a tower";
+    shoot("foes-standing");
+
+    Millis clock = 0;
+    const auto run = [&](Millis span) {
+        for (const Millis end = clock + span; clock < end;) {
+            clock += FRAME_TIME;
+            engine_->frame(clock);
+        }
+    };
+    for (Tower* tower : towers)
+        tower->engage();
+    run(1900);
+    shoot("foes-firing");
+    towers[0]->explode();
+    towers[3]->freeze();
+    saucers[2]->setExpression(Expression::scared);
+    run(700);
+    shoot("foes-burnt-and-frozen");
+
+    for (Tower* tower : towers)
+        tower->dispose();
+    for (Enemy* enemy : saucers)
+        enemy->dispose();
+    mothership.dispose();
+    kit.dispose();
+}
+
+TEST_P(FoesGallery, FacesUpClose) {
+    Display& display = engine_->display();
+    Stage& stage = display.getCurrentStage();
+    display.newRect(stage, 0, 0, 480, 320).setColor(Color{59, 180, 242});
+    Enemy& enemy = stage.add<Enemy>(services(), EnemyOptions{.type = 5, .scale = 1.3});
+    enemy.setPosition(120, 160);
+    Mothership& mothership = stage.add<Mothership>(services(), 1.3);
+    mothership.setPosition(340, 160);
+    for (const Expression face :
+         {Expression::angry, Expression::evil, Expression::scared, Expression::intimidating}) {
+        enemy.setExpression(face);
+        mothership.setExpression(face);
+        enemy.lookAt({480, 320}, 10);
+        mothership.lookAt({0, 320}, 10);
+        shoot("foes-" + std::string(expressionName(face)));
+    }
+    enemy.dispose();
+    mothership.dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, FoesGallery, ::testing::Values(1, 2));
+
+} // namespace
+} // namespace wobbletrek
