@@ -2,6 +2,8 @@
 
 # Highest sample peak of a baked file, in dBFS; the codecs overshoot it a little.
 PEAK_CEILING=-3.0
+# The same for an ambient bed pressed flat, which has no lone transient to leave room for.
+PRESSED_CEILING=-2.0
 
 fail() {
     echo "soundbake: $*" >&2

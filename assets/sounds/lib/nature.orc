@@ -21,8 +21,8 @@ endop
 instr Bed
     aL rand 1, 0.13
     aR rand 1, 0.71
-    aL pinkish aL
-    aR pinkish aR
+    aL pinkish aL, 0, 20, 1013
+    aR pinkish aR, 0, 20, 2027
     kgL randi 1, p7, 0.27
     kgR randi 1, p7 * 1.13, 0.83
     kgL = 1 - p8 * 0.5 + p8 * 0.5 * kgL

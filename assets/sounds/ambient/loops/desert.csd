@@ -1,6 +1,7 @@
 <CsoundSynthesizer>
 ; A desert: hot wind hissing over sand, a lone cicada, a hawk far off.
 ; loop: 16 crossfade: 2
+; press: 24
 <CsOptions>
 -d
 </CsOptions>

@@ -1,6 +1,7 @@
 <CsoundSynthesizer>
 ; A forest by day: leaves stirring in a light breeze, songbirds near and far.
 ; loop: 16 crossfade: 2
+; press: 24
 <CsOptions>
 -d
 </CsOptions>

@@ -1,6 +1,7 @@
 <CsoundSynthesizer>
 ; A forest by night: a still, dark hush, crickets all round and an owl now and then.
 ; loop: 16 crossfade: 2
+; press: 24
 <CsOptions>
 -d
 </CsOptions>

@@ -1,6 +1,7 @@
 <CsoundSynthesizer>
 ; A jungle by day: thick warm air, cicadas swelling, parrots and bright warblers.
 ; loop: 16 crossfade: 2
+; press: 24
 <CsOptions>
 -d
 </CsOptions>

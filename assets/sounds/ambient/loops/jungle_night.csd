@@ -1,6 +1,7 @@
 <CsoundSynthesizer>
 ; A jungle by night: insects in layers, tree frogs chattering, the odd low croak.
 ; loop: 16 crossfade: 2
+; press: 16
 <CsOptions>
 -d
 </CsOptions>

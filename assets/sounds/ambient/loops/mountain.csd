@@ -1,6 +1,7 @@
 <CsoundSynthesizer>
 ; A mountain top: thin cold wind in gusts, whistling through the rocks, a far bird.
 ; loop: 16 crossfade: 2
+; press: 10
 <CsOptions>
 -d
 </CsOptions>

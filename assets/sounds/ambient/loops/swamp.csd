@@ -1,6 +1,7 @@
 <CsoundSynthesizer>
 ; A swamp: a low murky hum, frogs calling back and forth, bubbles rising through the mud.
 ; loop: 16 crossfade: 2
+; press: 16
 <CsOptions>
 -d
 </CsOptions>
