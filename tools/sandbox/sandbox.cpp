@@ -276,6 +276,12 @@ Sandbox::Sandbox(Config config, std::ostream* log) : state_(std::make_unique<Sta
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         return state_->before(req, res);
     });
+    // The status is noted before the answer goes out, so that a client that asks for the record
+    // straight after its answer finds it there; the logger, after the answer, only closes it.
+    server.set_post_routing_handler([this](const httplib::Request&, httplib::Response& res) {
+        if (currentRecord)
+            state_->note(res.status);
+    });
     server.set_logger([this](const httplib::Request&, const httplib::Response& res) {
         if (currentRecord)
             state_->note(res.status);
