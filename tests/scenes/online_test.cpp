@@ -4,6 +4,7 @@
 #include "sandbox.h"
 #include "scenes/boot/steps.h"
 #include "scenes/fixture.h"
+#include "scenes/names.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -129,10 +130,20 @@ TEST_F(OnlineTest, FriendsArriveWithTheirPicturesInTheTemporaryFolder) {
         s.friends.getFriends();
         return !s.friends.cache().empty();
     }));
-    const std::string first = s.friends.cache().front().id;
-    const auto picture = root() / "tmp" / friendPictureFile(first);
-    ASSERT_TRUE(until([&] { return std::filesystem::exists(picture); }));
-    EXPECT_GT(std::filesystem::file_size(picture), 0u);
+    // One friend's picture at a time, in a random order, each only once it proves a picture.
+    const auto pictures = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const FriendCacheEntry& known : s.friends.cache())
+            if (const auto file = root() / "tmp" / friendPictureFile(known.id);
+                std::filesystem::exists(file))
+                found.push_back(file);
+        return found;
+    };
+    // The friends are polled only while the menu shows.
+    s.gamestate.setCurrentPage(scenes::MENU);
+    ASSERT_TRUE(until([&] { return pictures().size() >= 2; }));
+    for (const auto& file : pictures())
+        EXPECT_GT(std::filesystem::file_size(file), 0u);
     const FriendList list = s.friends.getFriends();
     EXPECT_GT(list.friends.size(), 1u);
     EXPECT_TRUE(list.friends.back().isPlayer);
