@@ -34,7 +34,8 @@ struct RunStart {
     std::function<int(int, const LevelConditions&)> nextLevel;
 };
 
-/// Reads what a new attempt starts from.
+/// Reads what a new attempt starts from. Its progression rule asks the game state, which must
+/// outlive it.
 RunStart runStartFrom(const GameState& gamestate, const Scoreboard& scoreboard);
 
 /// The crystal types of a level in the order they are placed: every unlocked type at least once.
