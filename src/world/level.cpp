@@ -4,13 +4,12 @@
 #include "shell/parameters.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace wobbletrek {
 namespace {
 
-constexpr std::string_view RAIN_DATA = "app/sprites/weather/rain/sprite.json";
-constexpr std::string_view RAIN_IMAGE = "media/images/universal/sprites/weather/rain/sprite.png";
+constexpr int RAIN_WIDTH = 2048;
+constexpr int RAIN_HEIGHT = 1024;
 constexpr double RAIN_OPACITY = 0.2;
 constexpr Millis RAIN_CYCLE = 480;
 constexpr int RAIN_FRAMES = 8;
@@ -49,20 +48,11 @@ bool hasRain(std::string_view condition) {
     return has(condition, "rain") || has(condition, "showers") || has(condition, "thunderstorm");
 }
 
-ImageSheet loadRainSheet(Display& display, const Files& files) {
-    const auto text = files.read(RAIN_DATA, Folder::resources);
-    if (!text)
-        return {};
-    const auto table = nlohmann::json::parse(*text, nullptr, false);
-    if (table.is_discarded() || !table.contains("frames"))
-        return {};
-    std::vector<Box> frames;
-    for (const auto& frame : table["frames"]) {
-        const auto& rect = frame["textureRect"];
-        frames.push_back({rect.value("x", 0.0), rect.value("y", 0.0), rect.value("width", 0.0),
-                          rect.value("height", 0.0)});
-    }
-    return frames.empty() ? ImageSheet{} : display.newImageSheet(RAIN_IMAGE, std::move(frames));
+SheetOptions rainSheet() {
+    return {.data = "app.sprites.weather.rain.sprite",
+            .image = "media/images/universal/sprites/weather/rain/sprite",
+            .width = RAIN_WIDTH,
+            .height = RAIN_HEIGHT};
 }
 
 World::World(WorldParts parts, double startX)
@@ -165,7 +155,8 @@ void World::buildOverlays() {
 
     rain_.reset();
     if (hasRain(*condition_))
-        rain_ = loadRainSheet(parts_.display, parts_.files);
+        if (const auto sheet = parts_.sprites.grabSheet(rainSheet()))
+            rain_ = sheet->sheet();
     if (rain_)
         addRain();
 }
@@ -174,7 +165,10 @@ void World::addCloud(const CloudLook& look, int row, int column, double lift, co
     const double h = content_.height;
     const double z = look.depthStep * h * row * 0.5;
     const double scale = parallax().getScaling(z);
-    const double width = MASK_WIDTH * look.size / scale;
+    // A whole number of pixels wide on screen, so that the three pieces of a row meet on pixel
+    // edges: translucent neighbours that share a smoothed edge show a line where they meet.
+    const double pixels = parts_.display.screen().pixelsPerUnit;
+    const double width = math::round(MASK_WIDTH * look.size * pixels) / pixels / scale;
     const double height = MASK_HEIGHT * look.size / scale;
     const double base = look.fixedBase.value_or(look.baseShare * h);
     const double x = startX_ + (column - 1.5) * width;
@@ -208,24 +202,22 @@ void World::addCloud(const CloudLook& look, int row, int column, double lift, co
     });
     if (!cloud)
         return;
-    // Each row drifts left and wraps round the camera, three pieces wide.
+    // Each row drifts left and wraps round the camera, three pieces wide. The piece keeps its
+    // true place and stands at the nearest whole pixel to it.
     Weak<WorldObject> handle(cloud);
     const double span = CLOUD_COLUMNS * width;
-    cloud->update = guarded([this, handle, span, drift = look.drift] {
+    cloud->update = guarded([this, handle, span, width, scale, pixels, drift = look.drift,
+                             along = x]() mutable {
         WorldObject* piece = handle.get();
         if (!piece)
             return;
-        double toX = piece->x - drift;
-        double right = piece->xMax - drift;
-        while (right < camera_.x) {
-            toX += span;
-            right += span;
-        }
-        while (right > camera_.x + span) {
-            toX -= span;
-            right -= span;
-        }
-        piece->move(toX, piece->y);
+        along -= drift;
+        while (along + width < camera_.x)
+            along += span;
+        while (along + width > camera_.x + span)
+            along -= span;
+        const double perPixel = piece->scaling().value_or(scale) * pixels;
+        piece->move(camera_.x + math::round((along - camera_.x) * perPixel) / perPixel, piece->y);
     });
 }
 

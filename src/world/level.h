@@ -7,6 +7,7 @@
 #include "progress/gamestate.h"
 #include "shell/logger.h"
 #include "shell/mixer.h"
+#include "shell/sprites.h"
 #include "world/carousel.h"
 #include "world/weather.h"
 
@@ -49,7 +50,7 @@ struct WorldParts {
     GameState& gamestate;
     Whereabouts& whereabouts;
     WorldClock& clock;
-    const Files& files;
+    const SpriteManager& sprites;
     const Logger& logger;
     Random& random;
     ImageDensity density;
@@ -114,7 +115,7 @@ private:
     Listener flash_;
 };
 
-/// The rain sheet's frames, read from its frame table; empty when either file is missing.
-ImageSheet loadRainSheet(Display& display, const Files& files);
+/// The rain's sheet, as `SpriteManager::grabSheet` takes it.
+SheetOptions rainSheet();
 
 } // namespace wobbletrek

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -32,7 +33,7 @@ protected:
                                                                .gamestate = gamestate,
                                                                .whereabouts = home,
                                                                .clock = worldClock,
-                                                               .files = files,
+                                                               .sprites = sprites,
                                                                .logger = logger,
                                                                .random = random,
                                                                .density = {"", 1}},
@@ -64,6 +65,7 @@ protected:
     Fonts fonts;
     Missing missing;
     Display display{runtime, folders, fonts, missing, {.content = {569, 320}}};
+    SpriteManager sprites{display, folders};
     std::ostringstream lines;
     Logger logger{true, lines};
     Database database{folders, logger};
@@ -213,11 +215,21 @@ TEST_F(LevelWorld, CloudsDriftAndWrapRoundTheCamera) {
     std::map<int, double> before;
     for (const WorldObject* cloud : clouds)
         before[cloud->id()] = cloud->x;
-    world.moveCamera({1, 0, 0});
+    // Each check drifts a piece 50 units; it stands on the whole pixel nearest its true place, a
+    // whole number of pixels wide, so that the pieces of a row meet on a pixel's edge.
+    constexpr int checks = 40;
+    for (int step = 1; step <= checks; ++step)
+        world.moveCamera({step * 0.001, 0, 0});
     for (const WorldObject* cloud : clouds) {
-        if (cloud->mode == WorldMode::normal) {
-            EXPECT_DOUBLE_EQ(cloud->x, before[cloud->id()] - 50) << cloud->id();
-        }
+        if (cloud->mode != WorldMode::normal)
+            continue;
+        SCOPED_TRACE(cloud->id());
+        const double s = *cloud->scaling();
+        EXPECT_NEAR(cloud->x, before[cloud->id()] - checks * 50, 1 / s);
+        const double left = (cloud->x - checks * 0.001) * s;
+        const double width = (cloud->xMax - cloud->xMin) * s;
+        EXPECT_NEAR(left, std::round(left), 1e-6);
+        EXPECT_NEAR(width, std::round(width), 1e-6);
     }
 
     for (int step = 1; step <= 100; ++step)

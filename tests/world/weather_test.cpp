@@ -285,6 +285,15 @@ TEST_F(WeatherService, SeenFromUtcMinusEightTheDefaultPlaceStillHasDays) {
               sky::lightIntensity(clockThere.hour));
 }
 
+TEST_F(WeatherService, AHalfHourZoneKeepsItsHalfHour) {
+    // New Delhi at midsummer: the sun rises at about 05:23 and sets at about 19:22 local time.
+    zone("IST-5:30");
+    gamestate.setSimulationSelected(parameters::SIMULATION_DAYNIGHT);
+    at(2026, 6, 21, 12, 0);
+    EXPECT_NEAR(sky::hours(weather.getSunrise(28.61, 77.21)), 5 + 23 / 60.0, 3 / 60.0);
+    EXPECT_NEAR(sky::hours(weather.getSunset(28.61, 77.21)), 19 + 22 / 60.0, 3 / 60.0);
+}
+
 TEST_F(WeatherService, TheWeatherModeReadsTheSlotOfNowAndRecolours) {
     // 21 June 2026 is day 171: slots 171 × 72 onwards. 12:10 UTC is slot 36 of the day.
     forecast("12348=\"thunderstorm\";\n12349=\"fog\";\n");

@@ -81,6 +81,7 @@ protected:
         Weather weather{
             {engine->clock(), forecastFiles, logger, gamestate, home, engine->random()}};
         WorldClock clock;
+        const SpriteManager sprites{engine->display(), engine->folders()};
         Stage& stage = engine->display().getCurrentStage();
         World& world = stage.add<World>(WorldParts{.display = engine->display(),
                                                    .runtime = engine->runtime(),
@@ -88,7 +89,7 @@ protected:
                                                    .gamestate = gamestate,
                                                    .whereabouts = home,
                                                    .clock = clock,
-                                                   .files = engine->files(),
+                                                   .sprites = sprites,
                                                    .logger = logger,
                                                    .random = engine->random(),
                                                    .density = {"", 1}},
