@@ -112,8 +112,8 @@ const Stream music{"GAMELOOP_INDEX", "music01", true, 0};
 // A coin and a shout strike over the music.
 const Stream coin{"COIN_SOUND_INDEX", "coins", false, 0};
 const Stream voice{"CHARACTER_YUPPIE_SOUND_INDEX", "character", false, 3};
-// The beds with the lowest gains still stand within this of the music.
-constexpr double AMBIENCE_FLOOR_DB = -29;
+// Every bed, even those played at gain 0.1, stands within this of the music.
+constexpr double AMBIENCE_FLOOR_DB = -21;
 const Stream ambience[] = {
     {"STORM_LOOP_INDEX", "ambient", true, AMBIENCE_FLOOR_DB},
     {"RAIN_LOOP_INDEX", "ambient", true, AMBIENCE_FLOOR_DB},

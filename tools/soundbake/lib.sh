@@ -26,14 +26,16 @@ find_soundfont() {
 
 # Loudness of each group at the default volumes, in dBFS after the game's volume curve: the RMS
 # of the whole file for music and ambience, the loudest 50 ms for the others. The ambience sits
-# well under the music, the effects and voices a little over it.
+# well under the music, the effects and voices a little over it. The beds played at gain 0.1 are
+# as loud as a file can be made and still land near -64 dB, so every group sits low enough for
+# those beds to be heard within about 20 dB of the tune.
 group_level() {
     case $1 in
-    music) echo -38 ;;
-    ambience) echo -56 ;;
-    effect) echo -25 ;;
-    interface) echo -27 ;;
-    voice) echo -25 ;;
+    music) echo -46 ;;
+    ambience) echo -64 ;;
+    effect) echo -33 ;;
+    interface) echo -35 ;;
+    voice) echo -33 ;;
     *) fail "unknown group $1" ;;
     esac
 }
