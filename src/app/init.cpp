@@ -11,6 +11,9 @@ void Game::start(Engine& engine) {
     // The player's own music may go on under the game's.
     engine.audio().setMixMode(MixMode::mixWithOthers);
     listen(engine.runtime());
+    // Where a push service is set, the token comes back as a registration event.
+    if (services_->push.registerForPush())
+        services_->log("PUSH REGISTRATION REQUESTED");
     services_->director.changeScene(scenes::BOOT);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/system/files.h"
 #include "engine/system/json.h"
 #include "online/graph_client.h"
+#include "progress/migration.h"
 #include "progress/neighbours.h"
 #include "shell/logger.h"
 
@@ -21,7 +22,6 @@
 
 namespace wobbletrek {
 
-inline constexpr std::string_view QUEUE_FILE = "fbqueue.json";
 inline constexpr std::string_view USER_FILE = "fbuser.json";
 inline constexpr Millis QUEUE_TICK = 700;
 /// Login prompts allowed while logged out after an earlier login.

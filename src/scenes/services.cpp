@@ -1,6 +1,7 @@
 #include "scenes/services.h"
 
 #include "engine/system/environment.h"
+#include "progress/migration.h"
 #include "scenes/boot/boot_scene.h"
 #include "scenes/empty/empty_scene.h"
 #include "scenes/names.h"
@@ -14,6 +15,11 @@ namespace {
 std::string language(const Engine& engine) {
     const std::string& chosen = engine.config().language;
     return chosen.empty() ? preferredLanguage(Environment::current()) : chosen;
+}
+
+/// A host named in the settings, empty when none is.
+std::string host(const Settings& settings, std::string_view name) {
+    return settings.text(name, "");
 }
 
 AnalyticsKeys analyticsKeys(const Settings& settings) {
@@ -37,7 +43,25 @@ Services::Services(Engine& engine_)
               .random = engine_.random(),
               .facts = deviceFacts(engine_.config().device),
               .log = sink()}),
-      gamestate(database, logger, engine_.clock(), engine_.random()),
+      environment(Environment::current()), phone(spawner, sink()),
+      webPopup(engine_.network(), phone, sink()), loginDialog(engine_.runtime(), webPopup),
+      sharePopups(phone, engine_.alerts()),
+      gameNetworkFacade(engine_.runtime(), engine_.files(), engine_.clock(),
+                        engine_.config().device, sink()),
+      gameNetwork(engine_.runtime(), gameNetworkFacade, engine_.config().device, engine_.settings(),
+                  sink()),
+      neighbours({.gameNetwork = &gameNetwork,
+                  .social = &facebook,
+                  .banners = &notifications,
+                  .notifications = &notifications,
+                  .rewards = &rewards_}),
+      gamestate(database, logger, engine_.clock(), engine_.random()), whereabouts(device),
+      weather({.clock = engine_.clock(),
+               .files = engine_.files(),
+               .logger = logger,
+               .gamestate = gamestate,
+               .whereabouts = whereabouts,
+               .random = engine_.random()}),
       events({gamestate, database, engine_.clock(), logger, achievements, analytics}),
       analytics(analyticsProvider, analyticsKeys(engine_.settings())),
       inappStore(engine_.runtime(), engine_.files(), engine_.alerts(), engine_.clock(),
@@ -45,6 +69,62 @@ Services::Services(Engine& engine_)
       inapp(inappStore, engine_.alerts(), engine_.runtime(), logger, engine_.config().device),
       store({gamestate, database, logger, engine_.clock(), events, achievements, inapp,
              engine_.alerts(), neighbours.social(), neighbours.sounds(), texts}),
+      social({.database = database,
+              .gamestate = gamestate,
+              .settings = engine_.settings(),
+              .texts = texts,
+              .banners = notifications,
+              .random = engine_.random(),
+              .clock = [this](TimeForm form) { return time.getTime(form); },
+              .events = [this](std::string_view name,
+                               const EventDatum& datum) { events.notify(name, datum); },
+              .platform = device.platform(),
+              .deviceModel = device.model(),
+              .deviceCode = [this] { return device.getDeviceCode(); },
+              .saveScreenshot =
+                  [this](std::string_view file) {
+                      Display& display = engine.display();
+                      return display.save(display.getCurrentStage(), file, Folder::temporary);
+                  }}),
+      oauth(engine_.runtime(), engine_.network(), engine_.clock()), twitterPopup(webPopup),
+      twitter({.oauth = oauth,
+               .network = engine_.network(),
+               .files = engine_.files(),
+               .popup = twitterPopup,
+               .share = sharePopups,
+               .logger = logger,
+               .content = engine_.contentSize()}),
+      graph({.runtime = engine_.runtime(),
+             .net = netmanager,
+             .network = engine_.network(),
+             .files = engine_.files(),
+             .clock = engine_.clock(),
+             .opener = loginDialog,
+             .logger = logger}),
+      facebook({.runtime = engine_.runtime(),
+                .client = graph,
+                .files = engine_.files(),
+                .logger = logger,
+                .hostReachable =
+                    [this, graphHost = host(engine_.settings(), setting::socialGraphHost)] {
+                        return device.isHostReachable(graphHost);
+                    }}),
+      localNotifications(engine_.runtime(), engine_.clock(), environment, spawner),
+      notifications({.runtime = engine_.runtime(),
+                     .database = database,
+                     .local = localNotifications,
+                     .net = netmanager,
+                     .network = engine_.network(),
+                     .settings = engine_.settings(),
+                     .clock = engine_.clock(),
+                     .device = device,
+                     .display = engine_.display(),
+                     .translation = translation,
+                     .language = [this]() -> std::optional<std::string> {
+                         const std::string& locale = translation.getLocale();
+                         return locale.empty() ? std::nullopt : std::optional(locale);
+                     },
+                     .log = sink()}),
       translation(engine_.files(), engine_.fonts(), device, engine_.missing(), language(engine_),
                   sink()),
       texts(translation), achievements({database, logger, engine_.files(), neighbours.gameNetwork(),
@@ -53,20 +133,51 @@ Services::Services(Engine& engine_)
       achievementIcons({achievements, engine_.runtime(), engine_.network(), engine_.settings(),
                         engine_.folders(), engine_.files(), logger},
                        [this] { return gamestate.getCurrentPage() == scenes::MENU; }),
+      daily(
+          database, [this](TimeForm form) { return time.getTime(form); },
+          [this](std::string_view name, const EventDatum& datum) { events.notify(name, datum); }),
       subscriber(engine_.runtime()), time(engine_.runtime(), netmanager, engine_.clock(), sink()),
+      friends({.runtime = engine_.runtime(),
+               .facebook = facebook,
+               .net = netmanager,
+               .files = engine_.files(),
+               .folders = engine_.folders(),
+               .clock = engine_.clock(),
+               .random = engine_.random(),
+               .gamestate = gamestate,
+               .store = store,
+               .records = records,
+               .achievements = achievements,
+               .texts = texts,
+               .logger = logger,
+               .objectHost = engine_.settings().text(setting::objectHost, SaveHosts{}.object),
+               .legacyObjectHost =
+                   engine_.settings().text(setting::legacyObjectHost, SaveHosts{}.legacyObject),
+               .hostReachable =
+                   [this, graphHost = host(engine_.settings(), setting::socialGraphHost)] {
+                       return device.isHostReachable(graphHost);
+                   }}),
       scoreboard(database, neighbours.gameNetwork(), logger), records(scoreboard, achievements),
+      adverts(engine_.display()),
+      interstitials(engine_.runtime(), engine_.display(), device, adverts, sink()),
+      push(engine_.runtime(), engine_.files(), engine_.settings(), engine_.random()),
       sprites(engine_.display(), engine_.folders()),
       captions(translation), widgets{.display = engine_.display(),
                                      .pressables = engine_.pressables(),
                                      .captions = captions,
-                                     .log = sink()} {
+                                     .log = sink()},
+      rewards_(social, daily, friends), resetDeals_([this] { social.reload(); }),
+      resetDaily_([this] { daily.reset(); }), resetGameNetwork_([this] { gameNetwork.resetAll(); }),
+      resetQueue_([this] { facebook.resetQueue(); }),
+      resetNotifications_([this] { notifications.cancelAll(); }) {
     gamestate.setEventSink(&events);
     gamestate.setProgressRecords(&records);
+    gamestate.setSunTimes(&weather);
+    gameNetwork.attach(achievements);
     events.attachStore(&store);
     // The order in which a reset of progress reaches them.
-    gamestate.addResetListener(store);
-    gamestate.addResetListener(scoreboard);
-    gamestate.addResetListener(achievements);
+    for (ResetListener* listener : resetListeners())
+        gamestate.addResetListener(*listener);
 
     director.add(scenes::BOOT,
                  [this](Group& view) { return std::make_unique<BootScene>(view, *this); });
@@ -78,12 +189,17 @@ Services::Services(Engine& engine_)
 Services::~Services() {
     // The scene goes first, while everything it refers to still stands.
     director.leave();
-    gamestate.removeResetListener(achievements);
-    gamestate.removeResetListener(scoreboard);
-    gamestate.removeResetListener(store);
+    for (ResetListener* listener : resetListeners())
+        gamestate.removeResetListener(*listener);
     events.attachStore(nullptr);
+    gamestate.setSunTimes(nullptr);
     gamestate.setProgressRecords(nullptr);
     gamestate.setEventSink(nullptr);
+}
+
+std::vector<ResetListener*> Services::resetListeners() {
+    return {&store,        &resetDeals_,       &resetDaily_, &scoreboard,
+            &achievements, &resetGameNetwork_, &resetQueue_, &resetNotifications_};
 }
 
 LogSink Services::sink() const {

@@ -2,7 +2,23 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/social/adverts.h"
+#include "engine/social/gamenetwork.h"
+#include "engine/social/oauth.h"
+#include "engine/social/push.h"
+#include "engine/social/share.h"
+#include "engine/social/webpopup.h"
 #include "engine/store/inapp_store.h"
+#include "engine/system/environment.h"
+#include "engine/system/notifications.h"
+#include "engine/system/phone.h"
+#include "engine/system/spawn.h"
+#include "online/facebook.h"
+#include "online/friends.h"
+#include "online/gamenetwork.h"
+#include "online/graph_client.h"
+#include "online/interstitials.h"
+#include "online/twitter.h"
 #include "progress/achievement_icons.h"
 #include "progress/achievements.h"
 #include "progress/analytics.h"
@@ -13,6 +29,10 @@
 #include "progress/records.h"
 #include "progress/scoreboard.h"
 #include "progress/store.h"
+#include "rewards/daily.h"
+#include "rewards/notifications.h"
+#include "rewards/social.h"
+#include "scenes/adapters.h"
 #include "scenes/director.h"
 #include "shell/database.h"
 #include "shell/device.h"
@@ -26,8 +46,11 @@
 #include "shell/translation.h"
 #include "widgets/captions.h"
 #include "widgets/kit.h"
+#include "world/level.h"
+#include "world/weather.h"
 
 #include <string_view>
+#include <vector>
 
 namespace wobbletrek {
 
@@ -68,27 +91,66 @@ public:
     Database database;
     Mixer mixer;
     Device device;
-    /// The game network, social posts, banners, notifications, rewards and friends: do-nothing
-    /// ones until the online and rewards services exist.
+    /// What the phone gives beside the engine: its programs, small services, the web pop-up of
+    /// the logins and the pop-ups of mail and share.
+    Environment environment;
+    ProcessSpawner spawner;
+    PhoneServices phone;
+    WebPopup webPopup;
+    LoginDialog loginDialog;
+    SharePopups sharePopups;
+    GameNetworkFacade gameNetworkFacade;
+    GameNetworkService gameNetwork;
+    /// The real game network, social queue, banners, notifications and rewards; only the texts
+    /// and the sounds stay the do-nothing ones here.
     NeighbourSet neighbours;
     GameState gamestate;
+    DeviceWhereabouts whereabouts;
+    Weather weather;
+    /// The world clock's offset that every level world shares.
+    WorldClock worldClock;
     EventManager events;
     AnalyticsProvider analyticsProvider;
     Analytics analytics;
     InAppStore inappStore;
     InApp inapp;
     Store store;
+    SocialDeals social;
+    OAuthClient oauth;
+    WebAuthorisationPopup twitterPopup;
+    Twitter twitter;
+    GraphClient graph;
+    Facebook facebook;
+    LocalNotifications localNotifications;
+    NotificationCenter notifications;
     Translation translation;
     TranslatedTexts texts;
     Achievements achievements;
     AchievementIcons achievementIcons;
+    DailyReward daily;
     Subscriber subscriber;
     ServerTime time;
+    Friends friends;
     Scoreboard scoreboard;
     ProgressRecordsOf records;
+    AdvertService adverts;
+    Interstitials interstitials;
+    PushRegistration push;
     SpriteManager sprites;
     TranslatedCaptions captions;
     WidgetKit widgets;
+
+private:
+    /// Those that hear of a reset of progress, in the order they hear of it.
+    std::vector<ResetListener*> resetListeners();
+
+    ServiceRewards rewards_;
+    // What a reset of progress reaches beside the services that listen themselves.
+    ResetAction resetDeals_;
+    ResetAction resetDaily_;
+    ResetAction resetGameNetwork_;
+    ResetAction resetQueue_;
+    ResetAction resetNotifications_;
 };
 
 } // namespace wobbletrek

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace wobbletrek::testing_scenes {
@@ -27,7 +28,8 @@ protected:
     }
 
     /// With no resources the intro's files are missing.
-    Services& start(DeviceKind device = DeviceKind::android, bool resources = true) {
+    Services& start(DeviceKind device = DeviceKind::android, bool resources = true,
+                    std::optional<std::filesystem::path> settings = {}, double startDate = 0) {
         services_.reset();
         engine_.reset();
         now_ = 0;
@@ -36,8 +38,9 @@ protected:
                           resources ? std::filesystem::path(WOBBLETREK_RESOURCES) : root_ / "empty",
                       .documents = root_ / "documents",
                       .temporary = root_ / "tmp"},
+            .settings = std::move(settings),
             .device = device,
-            .startDate = 0});
+            .startDate = startDate});
         services_ = std::make_unique<Services>(*engine_);
         return *services_;
     }

@@ -168,7 +168,7 @@ void loadConfiguration(Services& s) {
     state.setRating(asInt(stored.read(RATING)));
     s.log("RATING VALUE: " + std::to_string(state.getRating()));
 
-    // The notifications service starts here once it exists.
+    s.notifications.init();
     const bool vibration = stored.read(VIBRATION) > 0;
     s.log(vibration ? "VIBRATION ENABLED" : "VIBRATION DISABLED");
     s.device.enableVibration(vibration);
@@ -229,13 +229,23 @@ void loadStore(Services& s) {
 }
 
 void loadSocial(Services& s) {
-    // The social deals, the microblog, the social network and the friends start here once they
-    // exist; the hosts they need are watched from now on.
     const Settings& settings = s.engine.settings();
+    s.social.init();
+    // The hosts are watched from now on; the services that need the network ask after them.
     for (const std::string_view host :
          {setting::socialGraphHost, setting::microblogApiHost, setting::makerHost})
         if (const auto name = settings.text(host))
             s.device.monitorHost(*name);
+    s.twitter.init(settings.text(setting::microblogConsumerKey, ""),
+                   settings.text(setting::microblogConsumerSecret, ""),
+                   settings.text(setting::microblogCallback, ""));
+    const std::string appId = settings.text(setting::socialAppId, "");
+    s.facebook.init(appId, settings.text(setting::socialAppSecret, ""),
+                    {"publish_stream", "publish_actions", "friends_games_activity"});
+    s.friends.init(appId);
+    // The game network's login goes with the friends where the phone has one.
+    if (s.engine.config().device == DeviceKind::ios)
+        s.gameNetwork.init();
 }
 
 /// The ids listed as SQL.
@@ -286,19 +296,19 @@ void loadItems(Services& s) {
 }
 
 void loadWeather(Services& s) {
-    // The weather service of the world starts here once it exists.
-    if (s.gamestate.getSimulationSelected() > p::SIMULATION_DAYNIGHT)
-        s.log("WEATHER MODE SELECTED");
+    if (s.gamestate.getSimulationSelected() <= p::SIMULATION_DAYNIGHT)
+        return;
+    s.log("WEATHER MODE SELECTED");
+    s.weather.init();
 }
 
 void loadDaily(Services& s) {
-    // The daily reward starts here once it exists.
-    (void)s;
+    s.daily.init();
 }
 
 void loadInterstitials(Services& s) {
-    // The interstitial adverts start here once they exist.
-    (void)s;
+    s.interstitials.init(advertConfig(s.engine.settings()));
+    s.interstitials.cacheInterstitial();
 }
 
 } // namespace

@@ -1,0 +1,167 @@
+// Journeys online: the game against the sandbox that a test starts on a free port, and the same
+// game without settings, which must not reach any host at all.
+#include "journeys/process.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace wobbletrek::journeys {
+namespace {
+
+/// The sandbox program on a free loopback port, with the settings that point at it.
+class Sandbox {
+public:
+    explicit Sandbox(const Scratch& scratch)
+        : settings_(scratch.path() / "settings.toml"),
+          process_({SANDBOX_PROGRAM, "--port", "0", "--write-settings", settings_.string()},
+                   scratch.path()) {
+        const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)");
+        for (int tries = 0; tries < 200 && port_ == 0; ++tries) {
+            std::smatch found;
+            const std::string out = process_.out();
+            if (std::regex_search(out, found, listening) && std::filesystem::exists(settings_))
+                port_ = std::stoi(found[1]);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    ~Sandbox() {
+        process_.signal(SIGTERM);
+        process_.wait(5);
+    }
+
+    int port() const { return port_; }
+    const std::filesystem::path& settings() const { return settings_; }
+
+    nlohmann::json get(const std::string& path) const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_read_timeout(5, 0);
+        const auto reply = client.Get(path);
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+    }
+    nlohmann::json requests() const { return get("/sandbox/requests"); }
+    /// The requests whose path is `path`.
+    std::vector<nlohmann::json> requestsTo(const std::string& path) const {
+        std::vector<nlohmann::json> found;
+        for (const nlohmann::json& request : requests())
+            if (request.value("path", "") == path)
+                found.push_back(request);
+        return found;
+    }
+    nlohmann::json activity(const std::string& kind) const {
+        const nlohmann::json all = get("/sandbox/activity");
+        return all.contains(kind) ? all[kind] : nlohmann::json::array();
+    }
+
+private:
+    std::filesystem::path settings_;
+    Process process_;
+    int port_ = 0;
+};
+
+/// One run of the driver over a data folder that outlives it.
+struct Drive {
+    Drive(const Scratch& scratch, const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> words{DRIVE_PROGRAM, "--data", data(scratch).string(), "--log"};
+        words.insert(words.end(), extra.begin(), extra.end());
+        words.push_back(scratch.write("script", script).string());
+        outcome = run(words, scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
+        std::istringstream lines(outcome.out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.starts_with("{"))
+                log.push_back(line);
+    }
+    static std::filesystem::path data(const Scratch& scratch) { return scratch.path() / "data"; }
+    bool logged(const std::string& start) const {
+        return std::ranges::any_of(
+            log, [&](const std::string& line) { return line.starts_with(start); });
+    }
+    Outcome outcome;
+    std::vector<std::string> log;
+};
+
+/// The first column of every row that `sql` finds in the save, as text.
+std::vector<std::string> column(const std::filesystem::path& save, const std::string& sql) {
+    std::vector<std::string> values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* value = sqlite3_column_text(statement, 0);
+            values.emplace_back(value ? reinterpret_cast<const char*>(value) : "");
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+std::filesystem::path find(const std::filesystem::path& folder, const std::string& name) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename() == name)
+            return entry.path();
+    return {};
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string BOOT_SUSPEND_RESUME =
+    "until scene app.pages.empty 20000\nsuspend\nwait 1000\nresume\nwait 1000\n";
+
+TEST(Online, WithoutSettingsTheGameReachesNoHostWhileASandboxListens) {
+    const Scratch scratch;
+    const Sandbox sandbox(scratch);
+    ASSERT_NE(sandbox.port(), 0);
+    const Drive drive(scratch, BOOT_SUSPEND_RESUME);
+    ASSERT_EQ(drive.outcome.status, 0) << drive.outcome.err;
+    EXPECT_EQ(sandbox.requests(), nlohmann::json::array());
+    EXPECT_FALSE(drive.logged("PUSH REGISTRATION REQUESTED"));
+}
+
+TEST(Online, AStartRegistersForPushOnceADay) {
+    const Scratch scratch;
+    const Sandbox sandbox(scratch);
+    ASSERT_NE(sandbox.port(), 0);
+    const Drive drive(scratch, BOOT_SUSPEND_RESUME,
+                      {"--settings", sandbox.settings().string(), "--device", "android"});
+    ASSERT_EQ(drive.outcome.status, 0) << drive.outcome.err;
+    EXPECT_TRUE(drive.logged("PUSH REGISTRATION REQUESTED"));
+
+    const auto registrations = sandbox.requestsTo("/json/1.3/registerDevice");
+    ASSERT_EQ(registrations.size(), 1u) << sandbox.requests().dump();
+    EXPECT_EQ(registrations[0]["status"], 200);
+    EXPECT_EQ(sandbox.activity("registrations").size(), 1u);
+    EXPECT_FALSE(sandbox.requestsTo("/time.php").empty());
+
+    const auto save = find(Drive::data(scratch), "db.sqlite");
+    const std::string token = fileText(find(Drive::data(scratch), "push_token"));
+    EXPECT_EQ(column(save, "SELECT value FROM configuration WHERE name = "
+                           "'push_notification_token'"),
+              (std::vector<std::string>{token}));
+    // The reminders wait for the game scene, which enables them; a suspend before it keeps none.
+    EXPECT_EQ(column(save, "SELECT name FROM notifications"), (std::vector<std::string>{}));
+
+    // A second start within a day keeps the registration it has.
+    const Drive again(scratch, BOOT_SUSPEND_RESUME,
+                      {"--settings", sandbox.settings().string(), "--device", "android"});
+    ASSERT_EQ(again.outcome.status, 0) << again.outcome.err;
+    EXPECT_EQ(sandbox.requestsTo("/json/1.3/registerDevice").size(), 1u);
+}
+
+} // namespace
+} // namespace wobbletrek::journeys
