@@ -4,6 +4,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/easing.h"
 #include "engine/platform/host.h"
+#include "widgets/slider.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@ class Button;
 class ButtonGroup;
 class DisplayObject;
 class ParticleLayer;
-struct SlideBackground;
 
 namespace menu {
 
@@ -107,6 +107,8 @@ public:
     virtual void onPressButton() = 0;
     /// After every change of the credit: the counters, the level blocks, the store blocks.
     virtual void coinsUpdate() = 0;
+    /// Pays the reminders that fired while the game was away; true when it paid one.
+    virtual bool checkNotificationReward() = 0;
 
     /// Starts a camera move of the backdrop from `from` to `to` over `duration` ms, from now, on
     /// the ease-in-out curve.
