@@ -13,8 +13,8 @@ inline constexpr std::string_view RESET = "app.pages.reset";
 inline constexpr std::string_view EMPTY = "app.pages.empty";
 
 /// Where the boot scene leaves for.
-inline constexpr std::string_view AFTER_BOOT = EMPTY;
+inline constexpr std::string_view AFTER_BOOT = MENU;
 /// Where the reset scene returns to.
-inline constexpr std::string_view AFTER_RESET = EMPTY;
+inline constexpr std::string_view AFTER_RESET = MENU;
 
 } // namespace wobbletrek::scenes

@@ -44,16 +44,16 @@ struct Booted {
 TEST(Boot, EveryDeviceBootsThroughAllEntriesToTheSceneAfterTheBoot) {
     for (const char* device : {"android", "ios", "desktop", "simulator"}) {
         SCOPED_TRACE(device);
-        const Booted boot("state\nuntil scene app.pages.empty 20000\nstate\n", device);
+        const Booted boot("state\nuntil scene app.pages.menu 20000\nuntil ready true 5000\nstate\n",
+                          device);
         ASSERT_EQ(boot.outcome.status, 0) << boot.outcome.err;
         ASSERT_EQ(boot.answers.size(), 2u);
         EXPECT_EQ(boot.answers[0]["scene"], "app.pages.boot");
         EXPECT_EQ(boot.answers[0]["ready"], false);
         const nlohmann::json& after = boot.answers[1];
-        EXPECT_EQ(after["scene"], "app.pages.empty");
+        EXPECT_EQ(after["scene"], "app.pages.menu");
         EXPECT_EQ(after["ready"], true);
-        EXPECT_EQ(after["tweens"], 0);
-        EXPECT_EQ(after["page"], nullptr);
+        EXPECT_EQ(after["page"], 1) << "the title page first";
         EXPECT_EQ(after["missing"], nlohmann::json::array());
 
         // The records come together at the exit, after the pause's own line.
@@ -70,7 +70,7 @@ TEST(Boot, EveryDeviceBootsThroughAllEntriesToTheSceneAfterTheBoot) {
 
 TEST(Boot, ATapSkipsTheIntroVideo) {
     // The video runs for seconds; skipped, the boot is over in about one.
-    const Booted boot("wait 300\nstate\ntap 100 100\nuntil scene app.pages.empty 1500\n", "ios");
+    const Booted boot("wait 300\nstate\ntap 100 100\nuntil scene app.pages.menu 1500\n", "ios");
     ASSERT_EQ(boot.outcome.status, 0) << boot.outcome.err;
     ASSERT_EQ(boot.answers.size(), 1u);
     EXPECT_EQ(boot.answers[0]["scene"], "app.pages.boot");

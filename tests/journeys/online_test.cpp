@@ -121,7 +121,7 @@ std::string fileText(const std::filesystem::path& path) {
 }
 
 const std::string BOOT_SUSPEND_RESUME =
-    "until scene app.pages.empty 20000\nsuspend\nwait 1000\nresume\nwait 1000\n";
+    "until scene app.pages.menu 20000\nsuspend\nwait 1000\nresume\nwait 1000\n";
 
 TEST(Online, WithoutSettingsTheGameReachesNoHostWhileASandboxListens) {
     const Scratch scratch;

@@ -16,7 +16,7 @@
 namespace wobbletrek::journeys {
 namespace {
 
-const std::string BOOTED = "until scene app.pages.empty 20000\nstate\n";
+const std::string BOOTED = "until scene app.pages.menu 20000\nstate\n";
 
 /// The rows of a save's configuration table, read as text.
 std::map<std::string, std::string> configuration(const std::filesystem::path& save) {
@@ -94,7 +94,7 @@ TEST(Startup, ANewSaveBootsThroughEveryStepAndKeepsItsSettings) {
     const Started first(scratch, BOOTED);
     ASSERT_EQ(first.outcome.status, 0) << first.outcome.err;
     ASSERT_EQ(first.answers.size(), 1u);
-    EXPECT_EQ(first.answers[0]["scene"], "app.pages.empty");
+    EXPECT_EQ(first.answers[0]["scene"], "app.pages.menu");
     EXPECT_EQ(first.answers[0]["credit"], 0);
     EXPECT_EQ(first.answers[0]["missing"], nlohmann::json::array());
     EXPECT_EQ(first.logged("BOOT STEP #").size(), 16u);
@@ -142,7 +142,7 @@ TEST(Startup, AnOldSaveIsUpgradedAndItsProgressLoaded) {
     const Started boot(scratch, BOOTED);
     ASSERT_EQ(boot.outcome.status, 0) << boot.outcome.err;
     ASSERT_EQ(boot.answers.size(), 1u);
-    EXPECT_EQ(boot.answers[0]["scene"], "app.pages.empty");
+    EXPECT_EQ(boot.answers[0]["scene"], "app.pages.menu");
     EXPECT_EQ(boot.answers[0]["credit"], 12345);
     EXPECT_EQ(boot.answers[0]["missing"], nlohmann::json::array());
     EXPECT_EQ(boot.logged("BOOT STEP #").size(), 16u);
@@ -174,7 +174,7 @@ TEST(Startup, StoredSettingsThatAreNoNumbersOrOutOfRangeReadAsTheirDefaults) {
     const Started boot(scratch, BOOTED);
     ASSERT_EQ(boot.outcome.status, 0) << boot.outcome.err;
     ASSERT_EQ(boot.answers.size(), 1u);
-    EXPECT_EQ(boot.answers[0]["scene"], "app.pages.empty");
+    EXPECT_EQ(boot.answers[0]["scene"], "app.pages.menu");
     EXPECT_EQ(boot.answers[0]["credit"], 0);
     EXPECT_EQ(boot.logged("BOOT STEP #").size(), 16u);
     EXPECT_EQ(boot.logged("BAD SETTING ").size(), 7u) << boot.outcome.out;

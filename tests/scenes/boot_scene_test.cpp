@@ -1,6 +1,7 @@
 #include "engine/display/shapes.h"
 #include "fixture.h"
 #include "scenes/boot/boot_scene.h"
+#include "scenes/empty/empty_scene.h"
 #include "scenes/names.h"
 
 #include <fstream>
@@ -31,6 +32,9 @@ protected:
                 view, *services_,
                 [this](Services&, const BootFacts& facts) { return steps(facts); });
         });
+        // A quiet scene after the boot, so that what is seen is the boot's alone.
+        services_->director.add(scenes::AFTER_BOOT,
+                                [](Group& view) { return std::make_unique<EmptyScene>(view); });
         services_->director.changeScene(scenes::BOOT);
         engine().runtime().settle();
     }

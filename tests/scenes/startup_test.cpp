@@ -30,7 +30,7 @@ TEST_F(StartupTest, TheBootLeavesTheMenuMusicAndTheLevelsAmbientLoopPlaying) {
     EXPECT_DOUBLE_EQ(s.mixer.getAutoChannelVolume(), 0.5);
 
     EXPECT_TRUE(s.database.isOpen());
-    EXPECT_EQ(s.gamestate.getCurrentPage(), scenes::BOOT);
+    EXPECT_EQ(s.gamestate.getCurrentPage(), scenes::MENU);
     EXPECT_EQ(s.gamestate.getSwitchState("reminders"), 1);
     EXPECT_EQ(s.gamestate.getLastLevelPlayed(), 1);
     EXPECT_EQ(s.gamestate.getItemPower("star"), 1);
