@@ -55,6 +55,8 @@ public:
     Slider& slider() { return *slider_; }
     DescriptionText& description() { return *description_; }
     const std::vector<FriendStruct>& friends() const { return friends_; }
+    /// The friends whose pictures the blocks built from now on show.
+    void useFriends(std::vector<FriendStruct> friends) { friends_ = std::move(friends); }
 
     // The block handlers; each acts for the current block's level only.
     void touchLevel(int level);
