@@ -187,9 +187,9 @@ void OptionsPage::buildVolumes() {
         volumeButtons_[static_cast<std::size_t>(first + 1)]->setPosition(
             VOLUME_WIDTH / 2 - ARROW_SIZE / 2, barY);
     };
-    row("options_header_music", "music", 28, musicBar_, guarded([this] { decreaseMusic(); }),
+    row("options_header_music", "music", 44, musicBar_, guarded([this] { decreaseMusic(); }),
         guarded([this] { increaseMusic(); }), 0);
-    row("options_header_sounds", "sound", 98, soundBar_, guarded([this] { decreaseSound(); }),
+    row("options_header_sounds", "sound", 110, soundBar_, guarded([this] { decreaseSound(); }),
         guarded([this] { increaseSound(); }), 2);
 }
 
@@ -209,12 +209,12 @@ void OptionsPage::buildSwitchRows() {
         header.setPosition(right - SWITCH_WIDTH - 2 * margin, y);
         return &lever;
     };
-    const double top = 185;
+    const double top = 195;
     reminders_ = row("options_header_reminders", "remindersSwitch", top,
                      guarded([this](int state) { remindersSwitched(state); }));
-    tutorial_ = row("options_header_tutorial", "tutorialSwitch", top + 42,
+    tutorial_ = row("options_header_tutorial", "tutorialSwitch", top + 40,
                     guarded([this](int state) { tutorialSwitched(state); }));
-    reset_ = row("options_header_reset", "resetSwitch", top + 84,
+    reset_ = row("options_header_reset", "resetSwitch", top + 80,
                  guarded([this](int) { touchResetButton(); }));
     // A switch never set reads 2, which leaves the lever at 0.
     reminders_->setState(services_.gamestate.getSwitchState("reminders"));
