@@ -1,0 +1,127 @@
+#include "scenes/menu/blocks.h"
+
+#include "engine/display/display.h"
+#include "shell/translation.h"
+#include "shell/utils.h"
+
+#include <algorithm>
+
+namespace wobbletrek::menu {
+namespace {
+
+constexpr std::string_view COIN = "media/images/universal/icons/coin_normal.png";
+constexpr double MASK_PIXELS = 256;
+constexpr double BUTTON_SCALE = 0.85;
+constexpr Size MORE_COINS_SIZE{115.2, 28.8};
+constexpr Color GREEN{0, 200, 40};
+constexpr Color BLUE{40, 120, 255};
+
+} // namespace
+
+std::string densityFile(std::string_view stem, int imageScale) {
+    const std::string suffix = imageScale >= 4 ? "@4x" : imageScale >= 2 ? "@2x" : "";
+    return std::string(stem) + suffix + ".png";
+}
+
+Image& blockFrame(Display& display, Group& parent) {
+    return display.newImageRect(parent, "media/images/universal/slides/blockFrame.png", BLOCK_SIZE,
+                                BLOCK_SIZE);
+}
+
+void cutToBlock(Display& display, DisplayObject& picture) {
+    const int scale = display.imageScale();
+    Mask mask = display.newMask(densityFile("media/images/universal/slides/blockMask", scale));
+    if (!mask)
+        return;
+    picture.setMask(mask);
+    picture.setMaskScale(BLOCK_SIZE / (MASK_PIXELS * scale));
+}
+
+PriceTag::PriceTag(Display& display, Translation& translation, long long price)
+    : display_(display), figure_([&]() -> Group& {
+          display.newImageRect(*this, "media/images/universal/icons/price_area.png",
+                               BIG_BUTTON_SIZE.width, BIG_BUTTON_SIZE.height);
+          return add<Group>();
+      }()),
+      text_(translation.newText(figure_, "", 14, {.shadow = false})),
+      coin_(display.newImageRect(figure_, COIN, 36, 36)) {
+    text_.setColor(BLACK);
+    coin_.scale(0.6);
+    setPrice(price);
+}
+
+void PriceTag::setPrice(long long price) {
+    price_ = price;
+    text_.setText(utils::numberText(double(price)));
+    const double textWidth = text_.getWidth();
+    const double coinWidth = 36 * 0.6;
+    // The price and its coin stand side by side, centred on the tag.
+    text_.setPosition(-coinWidth / 2, 0);
+    coin_.setPosition(textWidth / 2 + 2, 0);
+    const double fit =
+        textWidth > 0 ? std::min(1.0, std::max(0.1, 0.275 * BLOCK_SIZE / textWidth)) : 1.0;
+    figure_.scale(fit);
+}
+
+ShortOfCoins::ShortOfCoins(WidgetKit& kit, Translation& translation, long long shortfall, Ways ways)
+    : translation_(translation), line_(translation.newText(*this, "", 10)) {
+    setShortfall(shortfall);
+    const auto button = [&](std::string name, std::string_view key, Color color, Size size,
+                            TouchCallback onRelease) {
+        Button& made = add<Button>(kit, ButtonKind::image, size,
+                                   ButtonOptions{.name = std::move(name),
+                                                 .onPress = ways.onPress,
+                                                 .onRelease = std::move(onRelease),
+                                                 .group = ways.group,
+                                                 .defaultImage = std::string(BIG_BUTTON),
+                                                 .fontSize = 20,
+                                                 .defaultText = translation.getLocalizedString(key),
+                                                 .defaultColor = {color},
+                                                 .defaultTextColor = WHITE});
+        made.setY(ways.buttonsY);
+        return &made;
+    };
+    if (ways.android) {
+        free_ = button("moreCoinsButton", "button_text_morecoins", GREEN, MORE_COINS_SIZE,
+                       std::move(ways.onFree));
+        return;
+    }
+    free_ =
+        button("freeButton", "button_text_free", GREEN, BIG_BUTTON_SIZE, std::move(ways.onFree));
+    store_ = button("coinsStoreButton", "button_text_store", BLUE, BIG_BUTTON_SIZE,
+                    std::move(ways.onStore));
+    const double half = BIG_BUTTON_SIZE.width * BUTTON_SCALE / 2 + 4;
+    for (Button* made : {free_, store_})
+        made->scale(BUTTON_SCALE);
+    free_->setX(-half);
+    store_->setX(half);
+}
+
+void ShortOfCoins::setShortfall(long long shortfall) {
+    line_.setText(utils::replace(translation_.getLocalizedString("level_coinsneeded_text"),
+                                 "__AMOUNT__", utils::numberText(double(shortfall))));
+}
+
+const std::string& ShortOfCoins::text() const {
+    return line_.getText();
+}
+
+void ShortOfCoins::enable() {
+    for (Button* made : {free_, store_})
+        if (made)
+            made->enable();
+}
+
+void ShortOfCoins::disable() {
+    for (Button* made : {free_, store_})
+        if (made)
+            made->disable();
+}
+
+void ShortOfCoins::dispose() {
+    for (Button* made : {free_, store_})
+        if (made)
+            made->dispose();
+}
+
+} // namespace wobbletrek::menu
