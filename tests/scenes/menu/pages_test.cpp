@@ -44,6 +44,7 @@ public:
     Page* page(PageId) override { return nullptr; }
     void onPressButton() override {}
     void coinsUpdate() override {}
+    bool checkNotificationReward() override { return false; }
     void moveCamera(double, double, double) override {}
     std::vector<SlideBackground> backdrops() override { return {}; }
     void unlockSlide(DisplayObject&, Action onDone) override { onDone(); }
