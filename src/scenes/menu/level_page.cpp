@@ -238,27 +238,31 @@ private:
         row.setPosition(-(x - step) / 2, -PICTURE_SIZE * 0.6);
     }
 
-    Button& bigButton(std::string name, std::string_view key, Color color, double y,
-                      void (LevelPage::*handler)(int)) {
+    enum class Act { play, unlock };
+
+    Button& bigButton(std::string name, std::string_view key, Color color, double y, Act act) {
         Button& button = add<Button>(
             services_.widgets, ButtonKind::image, BIG_BUTTON_SIZE,
-            ButtonOptions{
-                .name = std::move(name),
-                .onPress = guarded([this](const TouchEvent&) { page_.host_.onPressButton(); }),
-                .onRelease =
-                    guarded([this, handler](const TouchEvent&) { (page_.*handler)(level_); }),
-                .group = &page_.host_.buttons(),
-                .defaultImage = std::string(BIG_BUTTON),
-                .defaultText = services_.translation.getLocalizedString(key),
-                .defaultColor = {color},
-                .defaultTextColor = WHITE});
+            ButtonOptions{.name = std::move(name),
+                          .onPress =
+                              guarded([this](const TouchEvent&) { page_.host_.onPressButton(); }),
+                          .onRelease = guarded([this, act](const TouchEvent&) {
+                              if (act == Act::unlock)
+                                  page_.unlockLevel(level_);
+                              else
+                                  page_.touchLevel(level_);
+                          }),
+                          .group = &page_.host_.buttons(),
+                          .defaultImage = std::string(BIG_BUTTON),
+                          .defaultText = services_.translation.getLocalizedString(key),
+                          .defaultColor = {color},
+                          .defaultTextColor = WHITE});
         button.setY(y);
         return button;
     }
 
     void buildAvailable() {
-        play_ = &bigButton("playButton", "button_text_play", RED, BLOCK_SIZE * 0.22,
-                           &LevelPage::touchLevel);
+        play_ = &bigButton("playButton", "button_text_play", RED, BLOCK_SIZE * 0.22, Act::play);
         Display& display = services_.engine.display();
         const int kinds = services_.gamestate.getMaxCrystalType();
         const CrystalFlags flags =
@@ -307,7 +311,7 @@ private:
         }
         if (price <= credit) {
             unlock_ = &bigButton("unlockButton", "button_text_unlock", YELLOW, BLOCK_SIZE * 0.36,
-                                 &LevelPage::unlockLevel);
+                                 Act::unlock);
             return;
         }
         const bool android = services_.device.platform() == Platform::android;
