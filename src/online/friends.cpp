@@ -145,9 +145,17 @@ UnixSeconds Friends::moduleSeconds() const {
 }
 
 std::string Friends::moved(std::string url) const {
-    if (p_.legacyObjectHost.empty() || p_.objectHost.empty())
+    // The save's addresses carry the host of the database they came from, which need not be the
+    // host the settings name (under the sandbox that is the sandbox itself), so the save is asked.
+    // Only a whole host moves: one host name may lie inside the other.
+    const auto level = p_.store.getLevelDescriptor(1);
+    const auto objects = level ? level->facebook_id.find("/objects/") : std::string::npos;
+    if (p_.legacyObjectHost.empty() || objects == std::string::npos)
         return url;
-    return utils::replace(url, p_.legacyObjectHost, p_.objectHost);
+    const std::string legacy = "http://" + p_.legacyObjectHost + "/";
+    if (!url.starts_with(legacy))
+        return url;
+    return level->facebook_id.substr(0, objects + 1) + url.substr(legacy.size());
 }
 
 void Friends::init(std::string_view appId) {

@@ -107,8 +107,8 @@ struct FriendsParts {
     const Achievements& achievements;
     const Texts& texts;
     const Logger& logger;
-    /// The object host and the legacy one, as they stand in object addresses.
-    std::string objectHost;
+    /// The object host that older versions wrote into object addresses. A friend's progress under
+    /// it is moved to the host of the save's own addresses, which it is matched against.
     std::string legacyObjectHost;
     /// Whether the social network's web host answers; nothing is polled while it does not.
     std::function<bool()> hostReachable;
@@ -141,6 +141,7 @@ private:
     FriendStruct friendStruct(const FriendCacheEntry& entry) const;
     FriendStruct playerStruct() const;
     FriendCacheEntry* entry(std::string_view id);
+    /// A legacy object address under the save's own host; any other address as it is.
     std::string moved(std::string url) const;
     /// The reply's data list, for this game, or nothing.
     std::vector<const Json*> items(const GraphReply& reply) const;

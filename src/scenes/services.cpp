@@ -151,7 +151,6 @@ Services::Services(Engine& engine_)
                .achievements = achievements,
                .texts = texts,
                .logger = logger,
-               .objectHost = engine_.settings().text(setting::objectHost, SaveHosts{}.object),
                .legacyObjectHost =
                    engine_.settings().text(setting::legacyObjectHost, SaveHosts{}.legacyObject),
                .hostReachable =

@@ -74,7 +74,6 @@ protected:
                      .achievements = save.achievements,
                      .texts = save.texts,
                      .logger = logger,
-                     .objectHost = std::string(OBJECTS),
                      .legacyObjectHost = std::string(LEGACY),
                      .hostReachable = [] { return true; }}};
     std::mutex mutex;

@@ -1,5 +1,6 @@
 // The online services as the game binds and starts them, end to end against the sandbox. There is
 // no menu yet to press, so the test calls the services where a page of the menu will.
+#include "progress/migration.h"
 #include "progress/reminders.h"
 #include "sandbox.h"
 #include "scenes/boot/steps.h"
@@ -21,6 +22,7 @@ protected:
         ScenesTest::SetUp();
         sandbox::Config config;
         config.port = 0;
+        configure(config);
         sandbox_ = std::make_unique<sandbox::Sandbox>(config);
         ASSERT_TRUE(sandbox_->bind());
         sandbox_->start();
@@ -32,6 +34,8 @@ protected:
         ScenesTest::TearDown();
         sandbox_->stop();
     }
+
+    virtual void configure(sandbox::Config&) {}
 
     /// Binds the services over the sandbox's settings and runs every boot step.
     Services& boot() {
@@ -73,6 +77,16 @@ protected:
     void pass(Millis span) {
         until(
             [&, end = engine().runtime().now() + span] { return engine().runtime().now() >= end; });
+    }
+
+    /// Moves the sandbox's clock on and waits until the game's server time has followed it.
+    bool advanceClock(Services& s, UnixSeconds seconds) {
+        const auto before = s.time.getTime(TimeForm::utc);
+        control("POST", "/sandbox/time?advance=" + std::to_string(seconds));
+        return before && until([&] {
+                   const auto now = s.time.getTime(TimeForm::utc);
+                   return now && *now >= *before + seconds;
+               });
     }
 
     bool logIn(Services& s) {
@@ -149,6 +163,32 @@ TEST_F(OnlineTest, FriendsArriveWithTheirPicturesInTheTemporaryFolder) {
     EXPECT_TRUE(list.friends.back().isPlayer);
 }
 
+/// Friends who flew an older version: their progress names the game's things on the legacy host.
+class LegacyFriendsTest : public OnlineTest {
+protected:
+    void configure(sandbox::Config& config) override {
+        config.objectHost = SaveHosts{}.legacyObject;
+    }
+};
+
+TEST_F(LegacyFriendsTest, AFriendsLegacyProgressMatchesTheSavesOwnAddresses) {
+    // The settings point the object host at the sandbox, which serves the icons; the save's
+    // addresses keep the host they were built with, and a friend's progress must meet those.
+    Services& s = boot();
+    ASSERT_TRUE(logIn(s));
+    s.gamestate.setCurrentPage(scenes::MENU);
+    const std::string level5 = s.store.getLevelDescriptor(5)->facebook_id;
+    const auto matched = [&] {
+        bool level = false, award = false;
+        for (const FriendCacheEntry& known : s.friends.cache())
+            level = level || known.discovered.contains(level5);
+        for (const FriendStruct& known : s.friends.getFriends().friends)
+            award = award || (!known.isPlayer && !known.achievements.empty());
+        return level && award;
+    };
+    EXPECT_TRUE(until(matched)) << "a legacy unlock and award count under the save's addresses";
+}
+
 TEST_F(OnlineTest, ATweetWithAnImageAndAFollowReachTheMicroblog) {
     Services& s = boot();
     ASSERT_TRUE(s.twitter.initialised());
@@ -186,6 +226,25 @@ TEST_F(OnlineTest, TheDailyRewardPaysOncePerDayAndTheRemindersAreKept) {
     Services& again = boot();
     EXPECT_EQ(again.daily.count(), 2) << "the streak is in the save";
     EXPECT_EQ(again.notifications.getBadgeCount(), 2);
+}
+
+TEST_F(OnlineTest, TheStreakFollowsTheServersClockAndALapseStartsItAgain) {
+    Services& s = boot();
+    ASSERT_TRUE(until([&] { return s.time.getTime(TimeForm::utc).has_value(); }));
+    ASSERT_EQ(s.daily.collect(), std::optional<std::int64_t>(100));
+
+    ASSERT_TRUE(advanceClock(s, DAILY_DAY - 60));
+    EXPECT_FALSE(s.daily.isDailyReward()) << "not yet a day";
+    ASSERT_TRUE(advanceClock(s, 120));
+    EXPECT_EQ(s.daily.collect(), std::optional<std::int64_t>(500)) << "day 2";
+    EXPECT_EQ(s.daily.count(), 3);
+
+    ASSERT_TRUE(advanceClock(s, DAILY_LAPSE + 60));
+    EXPECT_FALSE(s.daily.isDailyReward()) << "the check that finds the gap";
+    EXPECT_EQ(s.daily.count(), 1);
+    EXPECT_EQ(s.daily.collect(), std::optional<std::int64_t>(100)) << "day 1 again";
+    engine().close();
+    EXPECT_EQ(boot().daily.count(), 2) << "the restarted streak is in the save";
 }
 
 } // namespace
