@@ -68,7 +68,9 @@ class PagesTest : public testing_scenes::ScenesTest {
 protected:
     Services& boot() {
         Services& s = start(DeviceKind::android);
-        for (const BootStep& step : startupSteps(s, {.firstInstall = true}))
+        // The steps read the facts by reference, so they must outlive the loop.
+        const BootFacts facts{.firstInstall = true};
+        for (const BootStep& step : startupSteps(s, facts))
             step.run();
         return s;
     }
