@@ -4,6 +4,7 @@
 #include "progress/migration.h"
 #include "scenes/boot/boot_scene.h"
 #include "scenes/empty/empty_scene.h"
+#include "scenes/game/game_scene.h"
 #include "scenes/names.h"
 #include "scenes/reset/reset_scene.h"
 #include "shell/parameters.h"
@@ -183,6 +184,8 @@ Services::Services(Engine& engine_)
                  [this](Group& view) { return std::make_unique<BootScene>(view, *this); });
     director.add(scenes::RESET,
                  [this](Group& view) { return std::make_unique<ResetScene>(view, *this); });
+    director.add(scenes::GAME,
+                 [this](Group& view) { return std::make_unique<game::GameScene>(view, *this); });
     director.add(scenes::EMPTY, [](Group& view) { return std::make_unique<EmptyScene>(view); });
 }
 

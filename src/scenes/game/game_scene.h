@@ -127,6 +127,7 @@ public:
     RunRecords& records() { return records_; }
     const RunRecords& records() const { return records_; }
     GameVars& vars() { return records_.gameVars; }
+    const GameVars& vars() const { return records_.gameVars; }
     const SceneLayers& layers() const { return layers_; }
     /// Null only while the scene is torn down.
     World* world() const { return world_; }
@@ -161,6 +162,13 @@ public:
     void justSaved();
     /// Fades out, tears the scene down and changes scene.
     void exitScene(std::string_view scene);
+    /// Lays out the start of an attempt: the hero hidden at its place, the mothership idle.
+    void resetAll();
+    /// The world clock follows the level and the distance flown.
+    void updateWorldSimulation();
+    /// The hero's vertical speed; positive moves it down.
+    double heroVelocity() const { return heroVelocity_; }
+    void setHeroVelocity(double velocity) { heroVelocity_ = velocity; }
 
     // Input.
     /// Swipe codes: -1 none, 0 left, 1 right, 2 up, 3 down.
@@ -177,11 +185,34 @@ public:
 
 private:
     struct Impl;
+    FigureServices figureServices();
+    Character& makeFigure(Group& parent, int pilot);
+    void createWorld();
+    void createLevels();
+    void addHero();
+    void enterScene();
+    void playAmbient();
+    void readyGame();
+    void applyPendingUnlocks();
+    void teardown();
+    void onSystemEvent(const SystemEvent& event);
+    void mothershipRolling(const FrameEvent& event);
+    void escapeFromMothership();
+    void updateEscape(const FrameEvent& event);
+    void placeCamera();
+    void eachFigure(void (Character::*what)());
+    void pauseWorld();
+    void resumeWorld();
+    void spendCrystal();
+    void fireStar(Millis at, bool counted);
+    void gameLoop(const FrameEvent& event);
+
     Services& services_;
     Size content_;
     RunRecords records_;
     SceneLayers layers_;
     World* world_ = nullptr;
+    double heroVelocity_ = 0;
     Weak<WorldObject> heroObject_;
     Weak<WorldObject> mothershipObject_;
     std::vector<Wingman> wingmen_;
