@@ -113,12 +113,6 @@ GameScene::GameScene(Group& view, Services& services)
     layers_.input = &display.newGroup(*impl_->root);
     layers_.overlay = &display.newGroup(*impl_->root);
     layers_.popup = &display.newGroup(*layers_.overlay);
-    // The trail and missile layers live in the world: records make them show.
-    layers_.particles = &display.newGroup(*impl_->root);
-    layers_.shooting = &display.newGroup(*impl_->root);
-    layers_.particles->removeSelf();
-    layers_.shooting->removeSelf();
-
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, random);
     records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
@@ -238,48 +232,7 @@ void GameScene::createWorld() {
         (v.current_level - 1) * parameters::LEVEL_WIDTH);
     world_ = &world;
     createLevels();
-    addHero();
-
-    // The mothership: its box is tiny until its figure gives it its size.
-    const double depth = mothershipArea.depth;
-    const double m = 1 / world.parallax().getScaling(depth);
-    const double mx = v.world_X_offset + mothershipArea.xoffset;
-    const double my = mothershipArea.yoffset * 0.5;
-    auto holder = std::make_shared<Weak<WorldObject>>();
-    mothershipObject_ = world.parallax().addObject(
-        {.create = guarded([this, m, holder](Group& group) -> DisplayObject* {
-             services_.log("CREATA MOTHERSHIP!");
-             Mothership& ship = group.add<Mothership>(figureServices(), m);
-             ship.setReferencePoint(ReferencePoint::center);
-             if (WorldObject* record = holder->get()) {
-                 const double w = ship.getWidth() / 2, h = ship.getHeight() / 2;
-                 record->xMin = record->x - w;
-                 record->xMax = record->x + w;
-                 record->yMin = record->y - h;
-                 record->yMax = record->y + h;
-             }
-             if (flying(vars().game_phase))
-                 ship.setExpression(Expression::angry);
-             return &ship;
-         }),
-         .destroy = guarded([this, holder] {
-             services_.log("DISTRUTTA MOTHERSHIP!");
-             if (WorldObject* record = holder->get())
-                 if (DisplayObject* figure = record->displayObject())
-                     figure->dispose();
-         }),
-         .x = mx,
-         .y = my,
-         .z = depth,
-         .xMin = mx - m,
-         .xMax = mx + m,
-         .yMin = my - m,
-         .yMax = my + m,
-         .group = "mothership",
-         .lifecycle = -1,
-         .mode = WorldMode::keep});
-    *holder = mothershipObject_;
-
+    // The layers first: the figures draw their trails and missiles into them.
     // The trails at the hero's depth, along the whole run.
     const double W = content_.width, H = content_.height;
     world.parallax().addObject({.create = guarded([this](Group& group) -> DisplayObject* {
@@ -321,6 +274,47 @@ void GameScene::createWorld() {
                                 .yMin = H,
                                 .yMax = 2 * H,
                                 .mode = WorldMode::pinned});
+    addHero();
+
+    // The mothership: its box is tiny until its figure gives it its size.
+    const double depth = mothershipArea.depth;
+    const double m = 1 / world.parallax().getScaling(depth);
+    const double mx = v.world_X_offset + mothershipArea.xoffset;
+    const double my = mothershipArea.yoffset * 0.5;
+    auto holder = std::make_shared<Weak<WorldObject>>();
+    mothershipObject_ = world.parallax().addObject(
+        {.create = guarded([this, m, holder](Group& group) -> DisplayObject* {
+             services_.log("CREATA MOTHERSHIP!");
+             Mothership& ship = group.add<Mothership>(figureServices(), m);
+             ship.setReferencePoint(ReferencePoint::center);
+             if (WorldObject* record = holder->get()) {
+                 const double w = ship.getWidth() / 2, h = ship.getHeight() / 2;
+                 record->xMin = record->x - w;
+                 record->xMax = record->x + w;
+                 record->yMin = record->y - h;
+                 record->yMax = record->y + h;
+             }
+             if (flying(vars().game_phase))
+                 ship.setExpression(Expression::angry);
+             return &ship;
+         }),
+         .destroy = guarded([this, holder] {
+             services_.log("DISTRUTTA MOTHERSHIP!");
+             if (WorldObject* record = holder->get())
+                 if (DisplayObject* figure = record->displayObject())
+                     figure->dispose();
+         }),
+         .x = mx,
+         .y = my,
+         .z = depth,
+         .xMin = mx - m,
+         .xMax = mx + m,
+         .yMin = my - m,
+         .yMax = my + m,
+         .group = "mothership",
+         .lifecycle = -1,
+         .mode = WorldMode::keep});
+    *holder = mothershipObject_;
 }
 
 void GameScene::createLevels() {
