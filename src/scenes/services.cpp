@@ -4,6 +4,7 @@
 #include "progress/migration.h"
 #include "scenes/boot/boot_scene.h"
 #include "scenes/empty/empty_scene.h"
+#include "scenes/game/game_scene.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/names.h"
 #include "scenes/reset/reset_scene.h"
@@ -185,6 +186,8 @@ Services::Services(Engine& engine_)
                  [this](Group& view) { return std::make_unique<ResetScene>(view, *this); });
     director.add(scenes::MENU,
                  [this](Group& view) { return std::make_unique<menu::MenuScene>(view, *this); });
+    director.add(scenes::GAME,
+                 [this](Group& view) { return std::make_unique<game::GameScene>(view, *this); });
     director.add(scenes::EMPTY, [](Group& view) { return std::make_unique<EmptyScene>(view); });
 }
 

@@ -1,0 +1,1232 @@
+#include "scenes/game/game_scene.h"
+
+#include "scenes/game/attempt.h"
+#include "scenes/game/flight.h"
+#include "scenes/game/scoring.h"
+#include "scenes/game/tuning.h"
+#include "scenes/names.h"
+#include "scenes/services.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wobbletrek::game {
+namespace {
+
+constexpr std::string_view MAIN_LOOP = "gameMainLoop";
+constexpr Millis CURTAIN_TIME = 500;
+constexpr double FIGURE_SCALE = 3.5;
+/// The chance per frame that a held finger puffs the engine.
+constexpr double PROPULSION_CHANCE = 0.7;
+constexpr Millis DASH_MAX_DURATION = 750;
+
+std::string_view phaseName(GamePhase phase) {
+    switch (phase) {
+    case GamePhase::touchtostart:
+        return "touchtostart";
+    case GamePhase::escaping:
+        return "escaping";
+    case GamePhase::playing:
+        return "playing";
+    case GamePhase::captured:
+        return "captured";
+    case GamePhase::destroyed:
+        return "destroyed";
+    case GamePhase::paused:
+        return "paused";
+    case GamePhase::gameover:
+        return "gameover";
+    case GamePhase::tutorial:
+        return "tutorial";
+    }
+    return "touchtostart";
+}
+
+bool flying(GamePhase phase) {
+    return phase == GamePhase::playing || phase == GamePhase::tutorial;
+}
+
+/// Walks a layer from the last child to the first, as emptying and pausing it do.
+template <class Function>
+void eachChildBackwards(Group* layer, Function function) {
+    if (!layer)
+        return;
+    auto children = layer->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        function(**it);
+}
+
+void empty(Group* layer) {
+    eachChildBackwards(layer, [&](DisplayObject& child) {
+        child.dispose();
+        child.removeSelf();
+    });
+}
+
+} // namespace
+
+Character* Wingman::figure() const {
+    WorldObject* record = object.get();
+    return record ? dynamic_cast<Character*>(record->displayObject()) : nullptr;
+}
+
+/// What only the scene's own operations touch.
+struct GameScene::Impl {
+    explicit Impl(Services& services)
+        : particles(services.engine.runtime(), services.engine.display(), services.sprites,
+                    services.engine.random()) {}
+
+    WorldParticles particles;
+    Group* root = nullptr;
+    Rect* touchLayer = nullptr;
+    Rect* flashCurtain = nullptr;
+    Rect* fadeCurtain = nullptr;
+    bool touchEnabled = false;
+    bool ready = false;
+    bool exiting = false;
+    Listener touchListener;
+    Listener systemListener;
+    RunStart start;
+
+    // The memory of the last touch in play, for the swipes.
+    std::optional<Millis> startTime, endTime;
+    std::optional<Vec2> startAt, endAt;
+
+    // The autopilot.
+    bool autopilotStarted = false;
+    bool fingerDown = false;
+    int lateFrames = 0;
+};
+
+GameScene::GameScene(Group& view, Services& services)
+    : Scene(view), services_(services), content_{services.engine.display().contentWidth(),
+                                                 services.engine.display().contentHeight()},
+      impl_(std::make_unique<Impl>(services)) {
+    Display& display = services_.engine.display();
+    Random& random = services_.engine.random();
+    GameVars& v = vars();
+    v.musicLevel = static_cast<int>(math::round(services_.mixer.getChannelVolume("music01") * 10));
+    v.soundLevel = static_cast<int>(math::round(services_.mixer.getChannelVolume("sounds") * 10));
+
+    impl_->root = &display.newGroup(view);
+    layers_.world = &display.newGroup(*impl_->root);
+    layers_.input = &display.newGroup(*impl_->root);
+    layers_.overlay = &display.newGroup(*impl_->root);
+    layers_.popup = &display.newGroup(*layers_.overlay);
+    impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
+    resetGame(records_, impl_->start, random);
+    records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
+    records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
+
+    createWorld();
+    updateWorldSimulation();
+
+    // The interface the scene itself needs: the touch layer and the two curtains.
+    impl_->touchLayer = &display.newRect(*layers_.input, 0, 0, content_.width, content_.height);
+    impl_->touchLayer->setTransparency(0);
+    impl_->touchLayer->setHitTestable(true);
+    impl_->touchListener = impl_->touchLayer->touch.add(guarded([this](const TouchEvent& event) {
+        if (!impl_->touchEnabled)
+            return false;
+        touchScreen(event);
+        return true;
+    }));
+    impl_->flashCurtain = &display.newRect(*layers_.overlay, 0, 0, content_.width, content_.height);
+    impl_->flashCurtain->setColor(WHITE);
+    impl_->flashCurtain->setTransparency(0);
+    impl_->fadeCurtain = &display.newRect(*layers_.overlay, 0, 0, content_.width, content_.height);
+    impl_->fadeCurtain->setColor(BLACK);
+    impl_->fadeCurtain->setTransparency(1);
+
+    enterScene();
+}
+
+GameScene::~GameScene() {
+    // A scene left without its exit (the end of the game) still lets go of what it made.
+    if (!impl_->exiting)
+        teardown();
+}
+
+Millis GameScene::now() const {
+    return services_.engine.runtime().now();
+}
+
+Character* GameScene::hero() const {
+    WorldObject* record = heroObject_.get();
+    return record ? dynamic_cast<Character*>(record->displayObject()) : nullptr;
+}
+
+Mothership* GameScene::mothership() const {
+    WorldObject* record = mothershipObject_.get();
+    return record ? dynamic_cast<Mothership*>(record->displayObject()) : nullptr;
+}
+
+int GameScene::getFriendPilotsAmount() const {
+    return static_cast<int>(std::count_if(wingmen_.begin(), wingmen_.end(), [](const Wingman& w) {
+        return w.flight.isAlive && w.figure();
+    }));
+}
+
+std::optional<Vec2> GameScene::heroOnScreen() const {
+    const Character* figure = hero();
+    if (!figure)
+        return std::nullopt;
+    return figure->localToContent();
+}
+
+WeaponCallbacks GameScene::weaponCallbacks() {
+    return {.seek = guarded([this](std::string_view kind, Vec2 at, std::optional<double> angle) {
+                return weapons_ ? weapons_->seek(kind, at, angle) : SeekAnswer{};
+            }),
+            .check = guarded([this](Vec2 at, std::string_view kind, std::optional<double> angle) {
+                return weapons_ ? weapons_->check(at, kind, angle) : Struck::nothing;
+            }),
+            .hit = guarded(
+                [this](Vec2 at, double damage, std::string_view kind, std::optional<double> angle) {
+                    if (weapons_ && flying(vars().game_phase))
+                        weapons_->hit(at, damage, kind, angle);
+                })};
+}
+
+FigureServices GameScene::figureServices() {
+    return {.runtime = services_.engine.runtime(),
+            .display = services_.engine.display(),
+            .sprites = services_.sprites,
+            .random = services_.engine.random(),
+            .mixer = services_.mixer,
+            .density = {services_.device.getImageSuffix(), services_.device.getImageScale()},
+            .powerLevel = [this](std::string_view kind) {
+                return services_.gamestate.getItemPower(kind);
+            }};
+}
+
+Character& GameScene::makeFigure(Group& parent, int pilot) {
+    const Rank rank = services_.gamestate.getPlayerRank();
+    Character& figure =
+        parent.add<Character>(figureServices(), standardFigures(), impl_->particles,
+                              CharacterOptions{.identifier = pilot,
+                                               .particleLayer = layers_.particles,
+                                               .customColor = rankColor(rank.rank)});
+    figure.setScale(FIGURE_SCALE);
+    figure.setReferencePoint(ReferencePoint::center);
+    return figure;
+}
+
+// World building.
+
+void GameScene::createWorld() {
+    GameVars& v = vars();
+    Services& s = services_;
+    World& world = layers_.world->add<World>(
+        WorldParts{.display = s.engine.display(),
+                   .runtime = s.engine.runtime(),
+                   .weather = s.weather,
+                   .gamestate = s.gamestate,
+                   .whereabouts = s.whereabouts,
+                   .clock = s.worldClock,
+                   .sprites = s.sprites,
+                   .logger = s.logger,
+                   .random = s.engine.random(),
+                   .density = {s.device.getImageSuffix(), s.device.getImageScale()},
+                   .mixer = &s.mixer},
+        (v.current_level - 1) * parameters::LEVEL_WIDTH);
+    world_ = &world;
+    createLevels();
+    // The layers first: the figures draw their trails and missiles into them.
+    // The trails at the hero's depth, along the whole run.
+    const double W = content_.width, H = content_.height;
+    world.parallax().addObject({.create = guarded([this](Group& group) -> DisplayObject* {
+                                    if (!layers_.particles)
+                                        layers_.particles = &group.add<Group>();
+                                    else
+                                        group.insert(*layers_.particles);
+                                    services_.log("CREATO LIVELLO PARTICELLE OGGETTI!");
+                                    return layers_.particles;
+                                }),
+                                .destroy = guarded([this] {
+                                    services_.log("DISTRUTTO LIVELLO PARTICELLE OGGETTI!");
+                                    empty(layers_.particles);
+                                    layers_.particles = nullptr;
+                                }),
+                                .x = v.world_X_offset,
+                                .y = 0,
+                                .z = characterArea.depth,
+                                .xMin = v.world_X_offset,
+                                .xMax = v.world_X_offset + 1e20 * W,
+                                .yMin = -W,
+                                .yMax = W});
+    world.parallax().addObject({.create = guarded([this](Group& group) -> DisplayObject* {
+                                    if (!layers_.shooting)
+                                        layers_.shooting = &group.add<Group>();
+                                    else
+                                        group.insert(*layers_.shooting);
+                                    return layers_.shooting;
+                                }),
+                                .destroy = guarded([this] {
+                                    empty(layers_.shooting);
+                                    layers_.shooting = nullptr;
+                                }),
+                                .x = 0,
+                                .y = H,
+                                .z = 2 * characterArea.depth,
+                                .xMin = 0,
+                                .xMax = W,
+                                .yMin = H,
+                                .yMax = 2 * H,
+                                .mode = WorldMode::pinned});
+    addHero();
+
+    // The mothership: its box is tiny until its figure gives it its size.
+    const double depth = mothershipArea.depth;
+    const double m = 1 / world.parallax().getScaling(depth);
+    const double mx = v.world_X_offset + mothershipArea.xoffset;
+    const double my = mothershipArea.yoffset * 0.5;
+    auto holder = std::make_shared<Weak<WorldObject>>();
+    mothershipObject_ = world.parallax().addObject(
+        {.create = guarded([this, m, holder](Group& group) -> DisplayObject* {
+             services_.log("CREATA MOTHERSHIP!");
+             Mothership& ship = group.add<Mothership>(figureServices(), m);
+             ship.setReferencePoint(ReferencePoint::center);
+             if (WorldObject* record = holder->get()) {
+                 const double w = ship.getWidth() / 2, h = ship.getHeight() / 2;
+                 record->xMin = record->x - w;
+                 record->xMax = record->x + w;
+                 record->yMin = record->y - h;
+                 record->yMax = record->y + h;
+             }
+             if (flying(vars().game_phase))
+                 ship.setExpression(Expression::angry);
+             return &ship;
+         }),
+         .destroy = guarded([this, holder] {
+             services_.log("DISTRUTTA MOTHERSHIP!");
+             if (WorldObject* record = holder->get())
+                 if (DisplayObject* figure = record->displayObject())
+                     figure->dispose();
+         }),
+         .x = mx,
+         .y = my,
+         .z = depth,
+         .xMin = mx - m,
+         .xMax = mx + m,
+         .yMin = my - m,
+         .yMax = my + m,
+         .group = "mothership",
+         .lifecycle = -1,
+         .mode = WorldMode::keep});
+    *holder = mothershipObject_;
+}
+
+void GameScene::createLevels() {
+    const GameVars& v = vars();
+    world_->createLevel(v.count_levels, v.current_level, v.next_level);
+    if (v.onTutorial) {
+        world_->createLevel(v.count_levels + 1, v.current_level, v.next_level);
+        return;
+    }
+    const int after = services_.gamestate.getNextLevel(
+        v.next_level, levelConditions(v, v.count_levels + 1, impl_->start.bests));
+    world_->createLevel(v.count_levels + 1, v.next_level, after);
+}
+
+void GameScene::addHero() {
+    const GameVars& v = vars();
+    const double W = content_.width;
+    const double x = v.world_X_offset + characterArea.xoffset;
+    const double y = characterArea.yoffset;
+    const int pilot = services_.gamestate.getSelectedPilot();
+    auto holder = std::make_shared<Weak<WorldObject>>();
+    heroObject_ = world_->parallax().addObject(
+        {.create = guarded(
+             [this, pilot](Group& group) -> DisplayObject* { return &makeFigure(group, pilot); }),
+         .destroy = guarded([holder] {
+             if (WorldObject* record = holder->get())
+                 if (DisplayObject* figure = record->displayObject())
+                     figure->dispose();
+         }),
+         .x = x,
+         .y = y,
+         .z = characterArea.depth + 1,
+         .xMin = x - 0.25 * W,
+         .xMax = x + 0.25 * W,
+         .yMin = y - 0.25 * W,
+         .yMax = y + 0.25 * W,
+         .group = "character",
+         .lifecycle = -1,
+         .mode = WorldMode::keep});
+    *holder = heroObject_;
+    heroVelocity_ = 0;
+}
+
+int GameScene::createFriend(int pilot, double xStart) {
+    WorldObject* leader = heroObject_.get();
+    if (!leader || !world_)
+        return 0;
+    int slot = 1;
+    while (std::any_of(wingmen_.begin(), wingmen_.end(),
+                       [&](const Wingman& w) { return w.flight.position == slot; }))
+        ++slot;
+    const double width = leader->xMax - leader->xMin;
+    const double height = leader->yMax - leader->yMin;
+    const double lift = (1 + 0.75 * services_.engine.random().random()) * height;
+    FriendPilot flight{
+        .xOffset = -slot * width,
+        .yOffset = slot % 2 == 0 ? lift : -lift,
+        .delay = 100.0 * static_cast<double>(wingmen_.size() + 1),
+        .yVelocity = heroVelocity_,
+        .position = slot,
+        .pilot = pilot,
+        .isAlive = true,
+        .friendEnergy =
+            characterArea.base_energy *
+            std::max(0.1, 1 + 0.2 * services_.gamestate.getPilotStat(pilot, "energy").value_or(0))};
+    flight.x = leader->x + xStart;
+    flight.y = leader->y + flight.yOffset;
+    wingmen_.push_back({.flight = flight});
+    const std::size_t index = wingmen_.size() - 1;
+    auto holder = std::make_shared<Weak<WorldObject>>();
+    wingmen_[index].object = world_->parallax().addObject(
+        {.create = guarded([this, pilot, holder](Group& group) -> DisplayObject* {
+             Character& figure = makeFigure(group, pilot);
+             if (vars().onShield)
+                 figure.startShield(60000);
+             else if (vars().onCloak)
+                 figure.startCloak(60000);
+             for (Wingman& w : wingmen_)
+                 if (w.object.get() == holder->get() && !w.flight.created) {
+                     w.flight.created = true;
+                     figure.speak("voiceE");
+                 }
+             return &figure;
+         }),
+         .destroy = guarded([holder] {
+             if (WorldObject* record = holder->get())
+                 if (DisplayObject* figure = record->displayObject())
+                     figure->dispose();
+         }),
+         .x = flight.x,
+         .y = flight.y,
+         .z = leader->z,
+         .xMin = leader->xMin + xStart,
+         .xMax = leader->xMax + xStart,
+         .yMin = leader->yMin + flight.yOffset,
+         .yMax = leader->yMax + flight.yOffset,
+         .group = "friend",
+         .lifecycle = -1,
+         .mode = WorldMode::keep});
+    *holder = wingmen_[index].object;
+    return static_cast<int>(index + 1);
+}
+
+void GameScene::updateWorldSimulation() {
+    GameVars& v = vars();
+    const double shown = shownDistance(v.distance_covered);
+    v.time_offset =
+        static_cast<int>(math::round((v.selected_level - 1 + shown / parameters::LEVEL_DISTANCE) *
+                                     parameters::LEVEL_TIME_DIFFERENCE));
+    const int hours = static_cast<int>(std::floor(v.time_offset / 60.0));
+    if (world_)
+        world_->setCurrentTimeOffset(hours, v.time_offset - hours * 60);
+}
+
+// Entry and exit.
+
+void GameScene::enterScene() {
+    GameVars& v = vars();
+    services_.gamestate.setCurrentPage(scenes::GAME);
+    PowerLevels levels;
+    for (const auto& [type, kind] : {std::pair{ItemType::star, "star"},
+                                     {ItemType::shield, "shield"},
+                                     {ItemType::cloak, "cloak"},
+                                     {ItemType::magnet, "magnet"},
+                                     {ItemType::life, "life"}}) {
+        levels.setLevel(type, services_.gamestate.getItemPower(kind));
+        services_.log("POWER LEVEL " + std::string(kind) + " -> " +
+                      std::to_string(levels.level(type)));
+    }
+    v.power_levels = levels;
+    resetAll();
+    world_->moveCamera({v.world_X_offset, 0, -parameters::MAX_CAMERA_DISTANCE});
+    impl_->systemListener = services_.engine.runtime().system.add(
+        guarded([this](const SystemEvent& event) { onSystemEvent(event); }));
+    services_.mixer.setChannelVolume("ambient", services_.mixer.getChannelVolume("ambient"));
+    services_.mixer.fadeIn("ambient", 1000);
+    playAmbient();
+    services_.subscriber.subscribeToEvent(
+        MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
+    services_.transition.to(*impl_->fadeCurtain, {.time = CURTAIN_TIME,
+                                                  .alpha = 0,
+                                                  .transition = easing::inOutQuad,
+                                                  .onComplete = guarded([this] { readyGame(); })});
+}
+
+void GameScene::playAmbient() {
+    GameVars& v = vars();
+    const std::string loop = services_.gamestate.getLoopIndex(v.selected_level);
+    if (loop.empty() || loop == v.current_loop_index)
+        return;
+    services_.mixer.play(loop, {.channel = "ambient", .loops = SoundOptions::FOREVER});
+    v.current_loop_index = loop;
+}
+
+void GameScene::readyGame() {
+    impl_->flashCurtain->setTransparency(0);
+    impl_->touchEnabled = true;
+    impl_->ready = true;
+}
+
+void GameScene::exitScene(std::string_view scene) {
+    if (impl_->exiting)
+        return;
+    impl_->exiting = true;
+    impl_->touchEnabled = false;
+    impl_->ready = false;
+    applyPendingUnlocks();
+    for (const char* channel : {"music01", "music02", "ambient", "effects"})
+        services_.mixer.fadeOut(channel, CURTAIN_TIME);
+    services_.transition.to(*impl_->fadeCurtain,
+                            {.time = CURTAIN_TIME,
+                             .alpha = 1,
+                             .transition = easing::inOutQuad,
+                             .onComplete = guarded([this, name = std::string(scene)] {
+                                 teardown();
+                                 services_.transition.reset();
+                                 services_.director.changeScene(services_.director.knows(name)
+                                                                    ? name
+                                                                    : std::string(scenes::EMPTY));
+                             })});
+}
+
+void GameScene::applyPendingUnlocks() {
+    GameVars& v = vars();
+    if (v.daynightToUnlock) {
+        services_.store.unlockItem(parameters::STORE_POWERS_DAYNIGHTSIM, true);
+        services_.store.update();
+        v.daynightToUnlock = false;
+    }
+    if (v.weatherToUnlock) {
+        services_.store.unlockItem(parameters::STORE_POWERS_LOCALWEATHER, true);
+        services_.store.update();
+        v.weatherToUnlock = false;
+    }
+}
+
+void GameScene::teardown() {
+    services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
+    impl_->systemListener.cancel();
+    impl_->touchListener.cancel();
+    impl_->touchEnabled = false;
+    if (rescue_)
+        rescue_->cancel();
+    heroObject_.reset();
+    mothershipObject_.reset();
+    wingmen_.clear();
+    if (world_) {
+        world_->dispose();
+        world_->removeSelf();
+        world_ = nullptr;
+    }
+    empty(layers_.particles);
+    empty(layers_.shooting);
+    empty(layers_.popup);
+    for (const std::string& channel : services_.device.getMusicChannels())
+        services_.mixer.stop(channel);
+    for (const std::string& channel : services_.device.getSoundChannels())
+        services_.mixer.stop(channel);
+}
+
+void GameScene::onSystemEvent(const SystemEvent& event) {
+    if (event.type != SystemEvent::Type::suspend)
+        return;
+    const GamePhase phase = vars().game_phase;
+    if (flying(phase) || phase == GamePhase::escaping) {
+        impl_->touchEnabled = false;
+        pauseGame();
+    }
+}
+
+void GameScene::quitGame() {
+    services_.gamestate.setTargetPage(3);
+    exitScene(scenes::MENU);
+}
+
+// The start of an attempt, its escape and its hand-over to play.
+
+void GameScene::resetAll() {
+    GameVars& v = vars();
+    if (hud_)
+        hud_->setOpacity(0);
+    CrystalPowers& crystals = v.crystalPowers;
+    if (crystals.regenerationEndTime)
+        if (Character* figure = hero())
+            figure->stopRegeneration();
+    crystals.regenerationStartTime.reset();
+    crystals.regenerationEndTime.reset();
+    crystals.freezeStartTime.reset();
+    crystals.freezeEndTime.reset();
+    crystals.explodeStartTime.reset();
+    if (WorldObject* record = heroObject_.get())
+        record->move(v.world_X_offset + characterArea.xoffset, characterArea.yoffset);
+    if (WorldObject* record = mothershipObject_.get())
+        record->move(v.world_X_offset + mothershipArea.xoffset, mothershipArea.yoffset * 0.5);
+    world_->moveCamera({v.world_X_offset, 0, -parameters::MAX_CAMERA_DISTANCE});
+    if (Character* figure = hero()) {
+        figure->setTransparency(0);
+        figure->reset();
+    }
+    heroVelocity_ = 0;
+    if (Mothership* ship = mothership())
+        ship->setExpression(Expression::relaxed);
+    services_.mixer.play("MOTHERSHIP_SINGING_SOUND_INDEX",
+                         {.channel = "mothership", .loops = SoundOptions::FOREVER});
+}
+
+void GameScene::mothershipRolling(const FrameEvent& event) {
+    const double t = event.time;
+    if (WorldObject* record = mothershipObject_.get())
+        record->move(record->x, mothershipArea.yoffset * 0.5 +
+                                    mothershipArea.yoffset * 0.01 * std::sin(0.003 * t));
+    if (Mothership* ship = mothership())
+        ship->lookAt({0.2 * content_.width + 0.4 * content_.width * std::sin(0.0008 * t),
+                      0.875 * content_.height},
+                     lookAtDepth);
+}
+
+void GameScene::escapeFromMothership() {
+    GameVars& v = vars();
+    AnimationVars& a = records_.animationVars;
+    setPhase(v, GamePhase::escaping);
+    if (Mothership* ship = mothership())
+        ship->setExpression(Expression::wow);
+    Character* figure = hero();
+    if (figure)
+        figure->startBoost();
+    services_.mixer.play("MILITARYALARM_SOUND_INDEX", {.channel = "coins"});
+    services_.mixer.play("MOTHERSHIP_QUESTIONING_SOUND_INDEX", {.channel = "mothership"});
+    services_.mixer.setChannelVolume("music01", services_.mixer.getChannelVolume("music01"));
+    services_.mixer.setChannelVolume("music02", 0);
+    services_.mixer.fadeIn("music01", 2000);
+    services_.mixer.play("GAMELOOP_INDEX", {.channel = "music01", .loops = SoundOptions::FOREVER});
+    services_.mixer.play("GAMEOVERLOOP_INDEX",
+                         {.channel = "music02", .loops = SoundOptions::FOREVER});
+    a.updateEscape_start_time = now();
+    a.updateEscape_last_update = a.updateEscape_start_time;
+    a.updateEscape_startX = v.world_X_offset + characterArea.xoffset;
+    a.updateEscape_touchEndX = a.updateEscape_startX + v.initialBoostDistance;
+    const WorldObject* ship = mothershipObject_.get();
+    a.updateEscape_startY = ship ? ship->y : mothershipArea.yoffset * 0.5;
+    a.updateEscape_touchEndY = mothershipArea.yoffset;
+    a.updateEscape_startZ = parameters::MAX_CAMERA_DISTANCE;
+    a.updateEscape_endZ = parameters::CAMERA_START_DISTANCE;
+    a.updateEscape_mothershipAngry = false;
+    if (figure) {
+        figure->setTransparency(1);
+        figure->speak("voiceB");
+    }
+}
+
+void GameScene::updateEscape(const FrameEvent& event) {
+    GameVars& v = vars();
+    AnimationVars& a = records_.animationVars;
+    WorldObject* heroRecord = heroObject_.get();
+    WorldObject* shipRecord = mothershipObject_.get();
+    const double t = event.time;
+    if (t - a.updateEscape_start_time > escapeDuration) {
+        if (heroRecord)
+            heroRecord->move(a.updateEscape_touchEndX, heroRecord->y);
+        if (shipRecord)
+            shipRecord->move(shipRecord->x, a.updateEscape_touchEndY);
+        v.world_X_offset = a.updateEscape_touchEndX - characterArea.xoffset;
+        v.world_Y_offset = 0;
+        v.world_Z_offset = -a.updateEscape_endZ;
+        if (Character* figure = hero()) {
+            figure->stopBoost();
+            figure->speed = v.character_speed;
+        }
+        if (hud_)
+            hud_->setOpacity(1);
+        a.updateEscape_last_update = t;
+        if (v.onTutorial)
+            startTutorial();
+        else
+            startGame();
+        return;
+    }
+    const double p = (t - a.updateEscape_start_time) / escapeDuration;
+    const double span = a.updateEscape_touchEndX - a.updateEscape_startX;
+    const double heroX = a.updateEscape_startX + span * p;
+    const double shipY =
+        a.updateEscape_startY + (a.updateEscape_touchEndY - a.updateEscape_startY) * p * p * p;
+    const double cameraX = a.updateEscape_startX + span * std::pow(p, 1.5);
+    const double cameraZ =
+        a.updateEscape_startZ + (a.updateEscape_endZ - a.updateEscape_startZ) * p * p;
+    v.distance_covered = p * v.initialBoostDistance;
+    const Body body = flyHero(
+        records_.physicsVars,
+        {.y = heroRecord ? heroRecord->y : characterArea.yoffset, .yVelocity = heroVelocity_},
+        v.isImpulsing, t - a.updateEscape_last_update);
+    heroVelocity_ = body.yVelocity;
+    if (heroRecord)
+        heroRecord->move(heroX, body.y);
+    if (shipRecord)
+        shipRecord->move(shipRecord->x, shipY);
+    v.world_X_offset = cameraX - characterArea.xoffset;
+    v.world_Y_offset = 0;
+    v.world_Z_offset = -cameraZ;
+    if (Mothership* ship = mothership(); ship && hero())
+        ship->lookAt(hero()->localToContent(), lookAtDepth);
+    if (p > 0.75) {
+        if (hud_)
+            hud_->setOpacity(4 * (p - 0.75));
+    } else if (p > 0.25 && !a.updateEscape_mothershipAngry) {
+        if (Mothership* ship = mothership())
+            ship->setExpression(Expression::angry);
+        services_.mixer.play("MOTHERSHIP_ANGRY_SOUND_INDEX", {.channel = "mothership"});
+        a.updateEscape_mothershipAngry = true;
+    }
+    if (hud_ && heroRecord && shipRecord)
+        hud_->updateProgress(leadFraction(heroRecord->x, shipRecord->x));
+    a.updateEscape_last_update = t;
+}
+
+void GameScene::placeCamera() {
+    GameVars& v = vars();
+    v.world_Y_offset = 0;
+    v.world_Z_offset = -parameters::CAMERA_START_DISTANCE;
+    v.friends_X_offset = v.friends_Y_offset = v.friends_Z_offset = 0;
+    records_.populatingVars.objects_offset = v.world_X_offset + layoutMetrics.objects_start_offset;
+    records_.populatingVars.towers_offset = v.world_X_offset + layoutMetrics.towers_start_offset;
+}
+
+void GameScene::startTutorial() {
+    GameVars& v = vars();
+    setPhase(v, GamePhase::tutorial);
+    v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
+    placeCamera();
+    v.game_start_time = now();
+    v.last_loop_update = v.game_start_time;
+}
+
+void GameScene::startGame() {
+    GameVars& v = vars();
+    setPhase(v, GamePhase::playing);
+    v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
+    v.distance_covered = v.initialBoostDistance;
+    placeCamera();
+    impl_->flashCurtain->setTransparency(0);
+    for (std::size_t i = 1; i < v.flightTeam.size(); ++i)
+        createFriend(v.flightTeam[i], -parameters::GAMEBOARD_WIDTH * 100 *
+                                          std::pow(2.5, static_cast<double>(i + 1)));
+    if (hud_)
+        hud_->updateEnergy(v.pilotStartEnergy > 0 ? v.pilot_energy / v.pilotStartEnergy : 1);
+    v.game_start_time = now();
+    v.last_loop_update = v.game_start_time;
+    if (v.startBonusType && v.power_levels) {
+        const ItemType type = *v.startBonusType;
+        v.collected_objects.at(type, v.power_levels->level(type)).timestamp =
+            now() + parameters::START_BONUS_TIME_ADDITION;
+        const PowerFlag flag = type == ItemType::shield  ? PowerFlag::shield
+                               : type == ItemType::cloak ? PowerFlag::cloak
+                                                         : PowerFlag::magnet;
+        if (powers_)
+            powers_->setCharacterPhase(flag, true);
+        v.startBonusType.reset();
+    }
+}
+
+// Pause, resume, restart.
+
+void GameScene::eachFigure(void (Character::*what)()) {
+    if (Character* figure = hero())
+        (figure->*what)();
+    for (Wingman& w : wingmen_)
+        if (Character* figure = w.figure())
+            (figure->*what)();
+}
+
+void GameScene::pauseGame() {
+    GameVars& v = vars();
+    if (v.game_phase != GamePhase::paused)
+        setPhase(v, GamePhase::paused);
+    const GamePhase interrupted = v.previous_phase;
+    v.last_loop_update = now();
+    services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
+    if (interrupted == GamePhase::touchtostart)
+        services_.mixer.pause("mothership");
+    if (interrupted == GamePhase::escaping) {
+        services_.mixer.pause("character");
+        services_.mixer.pause("mothership");
+    }
+    for (Group* layer : {layers_.particles, layers_.shooting})
+        eachChildBackwards(layer, [](DisplayObject& child) { child.pause(); });
+    if (interrupted != GamePhase::touchtostart)
+        for (const char* channel : {"music01", "music02", "effects", "mothership", "coins"})
+            services_.mixer.pause(channel);
+    services_.mixer.pause("ambient");
+    pauseWorld();
+    v.isImpulsing = false;
+    services_.events.notify("pause_game");
+}
+
+void GameScene::pauseWorld() {
+    for (const char* group : {"collectable", "towers", "weather"})
+        if (auto records = world_->parallax().getGroup(group))
+            for (WorldObject* record : *records)
+                if (DisplayObject* shown = record->displayObject())
+                    shown->pause();
+    eachFigure(&Character::pause);
+}
+
+void GameScene::resumeWorld() {
+    for (const char* group : {"collectable", "towers", "weather"})
+        if (auto records = world_->parallax().getGroup(group))
+            for (WorldObject* record : *records)
+                if (DisplayObject* shown = record->displayObject())
+                    shown->resume();
+    for (Group* layer : {layers_.particles, layers_.shooting})
+        eachChildBackwards(layer, [](DisplayObject& child) { child.resume(); });
+    eachFigure(&Character::resume);
+}
+
+void GameScene::resumeGame() {
+    GameVars& v = vars();
+    if (v.game_phase != GamePhase::paused)
+        return;
+    const Millis at = now();
+    const Millis span = at - v.last_loop_update;
+    const GamePhase interrupted = v.previous_phase;
+    if (flying(interrupted)) {
+        shiftForResume(v, at, span);
+        setPhase(v, interrupted);
+        impl_->touchEnabled = true;
+    } else if (interrupted == GamePhase::touchtostart) {
+        setPhase(v, GamePhase::touchtostart);
+        resetAll();
+        impl_->touchEnabled = true;
+    } else if (interrupted == GamePhase::escaping) {
+        services_.mixer.resume("character");
+        services_.mixer.resume("mothership");
+        impl_->touchEnabled = true;
+        records_.animationVars.updateEscape_start_time += span;
+        records_.animationVars.updateEscape_last_update += span;
+        setPhase(v, GamePhase::escaping);
+    } else {
+        setPhase(v, interrupted);
+    }
+    services_.subscriber.subscribeToEvent(
+        MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
+    for (const char* channel : {"music01", "music02", "effects", "mothership", "coins", "ambient"})
+        services_.mixer.resume(channel);
+    resumeWorld();
+    services_.events.notify("resume_game");
+}
+
+void GameScene::restartGame() {
+    GameVars& v = vars();
+    if (rescue_)
+        rescue_->cancel();
+    world_->deleteLevel(v.count_levels);
+    world_->deleteLevel(v.count_levels + 1);
+    for (const char* group :
+         {"character", "collectable", "towers", "enemies", "friend", "milestones"})
+        world_->parallax().removeGroup(group);
+    wingmen_.clear();
+    applyPendingUnlocks();
+    impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
+    resetGame(records_, impl_->start, services_.engine.random());
+    empty(layers_.popup);
+    if (WorldObject* old = heroObject_.get())
+        world_->parallax().removeObject(old->id());
+    addHero();
+    updateWorldSimulation();
+    world_->refreshWorld();
+    createLevels();
+    playAmbient();
+    services_.mixer.stop("coins");
+    services_.mixer.stop("effects");
+    if (hud_)
+        hud_->reset();
+    services_.mixer.fadeOut("music02", 200);
+    resetAll();
+    services_.subscriber.subscribeToEvent(
+        MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
+    impl_->touchEnabled = true;
+    impl_->autopilotStarted = false;
+    if (impl_->flashCurtain->getTransparency() > 0)
+        services_.transition.to(*impl_->flashCurtain,
+                                {.time = 150, .alpha = 0, .transition = easing::inOutQuad});
+}
+
+// The end of a run.
+
+void GameScene::justLoose() {
+    GameVars& v = vars();
+    if (v.game_phase != GamePhase::playing)
+        return;
+    impl_->touchEnabled = false;
+    v.isImpulsing = false;
+    if (v.crystalPowers.regenerationEndTime) {
+        if (Character* figure = hero())
+            figure->stopRegeneration();
+        v.crystalPowers.regenerationEndTime.reset();
+    }
+    if (v.onBoost) {
+        if (powers_)
+            powers_->setCharacterPhase(PowerFlag::boost, false);
+        if (Character* figure = hero())
+            figure->stopBoost();
+    }
+    if (powers_)
+        for (auto [on, flag] : {std::pair{v.onShield, PowerFlag::shield},
+                                {v.onCloak, PowerFlag::cloak},
+                                {v.onMagnet, PowerFlag::magnet}})
+            if (on)
+                powers_->setCharacterPhase(flag, false);
+    if (v.deathCause == DeathCause::destroyed) {
+        setPhase(v, GamePhase::destroyed);
+        if (rescue_)
+            rescue_->animateDestroyed();
+        else if (Character* figure = hero())
+            figure->destroyed();
+    } else if (v.deathCause == DeathCause::captured) {
+        setPhase(v, GamePhase::captured);
+        if (rescue_)
+            rescue_->animateCaptured();
+        else if (Character* figure = hero())
+            figure->captured();
+    }
+}
+
+void GameScene::justSaved() {
+    GameVars& v = vars();
+    setPhase(v, GamePhase::playing);
+    v.deathCause.reset();
+    v.last_loop_update = now();
+    impl_->touchEnabled = true;
+}
+
+// Input.
+
+int GameScene::checkDash() const {
+    if (!impl_->startTime || !impl_->endTime || !impl_->startAt || !impl_->endAt)
+        return -1;
+    const double duration = *impl_->endTime - *impl_->startTime;
+    const double dx = std::abs(impl_->endAt->x - impl_->startAt->x);
+    const double dy = std::abs(impl_->endAt->y - impl_->startAt->y);
+    const double length = 0.1 * std::min(content_.width, content_.height);
+    if (duration > DASH_MAX_DURATION || (dx <= length && dy <= length))
+        return -1;
+    if (dy < dx)
+        return impl_->startAt->x > impl_->endAt->x ? 0 : 1;
+    return impl_->startAt->y > impl_->endAt->y ? 2 : 3;
+}
+
+void GameScene::touchScreen(const TouchEvent& event) {
+    GameVars& v = vars();
+    const GamePhase phase = v.game_phase;
+    if (event.phase == TouchEvent::Phase::moved)
+        return;
+    if (event.phase == TouchEvent::Phase::began) {
+        switch (phase) {
+        case GamePhase::touchtostart:
+            impl_->flashCurtain->setTransparency(0);
+            escapeFromMothership();
+            return;
+        case GamePhase::escaping:
+            v.isImpulsing = true;
+            return;
+        case GamePhase::playing:
+            impl_->startTime = event.time;
+            impl_->startAt = event.position;
+            v.isImpulsing = true;
+            for (auto it = wingmen_.rbegin(); it != wingmen_.rend(); ++it)
+                it->flight.impulseQueue.push_back({.start = event.time});
+            records_.achievementVars.neverTouched = false;
+            return;
+        case GamePhase::tutorial:
+            impl_->startTime = event.time;
+            impl_->startAt = event.position;
+            v.isImpulsing = true;
+            return;
+        default:
+            return;
+        }
+    }
+    // Ended or cancelled.
+    if (phase == GamePhase::escaping) {
+        v.isImpulsing = false;
+        return;
+    }
+    if (!flying(phase))
+        return;
+    impl_->endTime = event.time;
+    impl_->endAt = event.position;
+    v.isImpulsing = false;
+    if (phase == GamePhase::playing)
+        for (auto it = wingmen_.rbegin(); it != wingmen_.rend(); ++it)
+            if (!it->flight.impulseQueue.empty())
+                it->flight.impulseQueue.back().stop = event.time;
+    const int swipe = checkDash();
+    if (swipe == 0 && phase == GamePhase::playing)
+        spendCrystal();
+    else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
+             (phase == GamePhase::tutorial || !v.onCombo))
+        fireStar(event.time, phase == GamePhase::playing);
+}
+
+void GameScene::spendCrystal() {
+    GameVars& v = vars();
+    if (!v.onCrystal)
+        return;
+    for (int level = v.current_level; level > 0; --level) {
+        const int slot = math::mod(level - 1, parameters::TOTAL_LEVELS) + 1;
+        for (int type = parameters::TOTAL_CRYSTALS; type >= 1; --type) {
+            CrystalStatus& crystal = v.crystals_status.at(slot, type);
+            if (!crystal.collected || crystal.used)
+                continue;
+            crystal.used = true;
+            v.onCrystal = false;
+            Character* figure = hero();
+            if (figure)
+                figure->stopCrystal();
+            if (powers_)
+                powers_->crystalAnimation(type);
+            if (type == 1 && figure)
+                figure->startRegeneration();
+            if (type == 3)
+                v.mothership_speed =
+                    parameters::MOTHERSHIP_START_SPEED +
+                    (v.mothership_speed - parameters::MOTHERSHIP_START_SPEED) * 0.75;
+            services_.events.notify("crystal_power_used_0" + std::to_string(type));
+            return;
+        }
+    }
+}
+
+void GameScene::fireStar(Millis at, bool counted) {
+    GameVars& v = vars();
+    if (powers_)
+        powers_->setCharacterPhase(PowerFlag::boost, true);
+    v.boostProgress = 0;
+    if (counted && ++records_.achievementVars.starPowerUsed == 8)
+        services_.achievements.updateAchievement("rocketman", 100);
+    v.boostStartTimestamp = at;
+    if (Character* figure = hero()) {
+        figure->speak("voiceA");
+        figure->startBoost();
+    }
+    if (Mothership* ship = mothership())
+        ship->setExpression(Expression::wow);
+}
+
+// The frame.
+
+void GameScene::mainLoop(const FrameEvent& event) {
+    GameVars& v = vars();
+    const Millis dt = event.time - v.last_loop_update;
+    switch (v.game_phase) {
+    case GamePhase::touchtostart:
+        mothershipRolling(event);
+        break;
+    case GamePhase::escaping:
+        updateEscape(event);
+        break;
+    case GamePhase::playing:
+        gameLoop(event);
+        break;
+    default:
+        break;
+    }
+    if (!world_)
+        return;
+    updateWorldSimulation();
+    world_->moveCamera({v.world_X_offset + v.friends_X_offset,
+                        v.world_Y_offset + v.friends_Y_offset + std::sin(event.time),
+                        v.world_Z_offset + v.friends_Z_offset});
+    if (waves_)
+        waves_->moveCarriers(event, dt);
+    if (flying(v.game_phase) && v.isImpulsing)
+        if (Character* figure = hero();
+            figure && services_.engine.random().random() < PROPULSION_CHANCE)
+            figure->propulsion(1);
+    v.last_loop_update = event.time;
+}
+
+void GameScene::gameLoop(const FrameEvent& event) {
+    GameVars& v = vars();
+    if (event.time <= v.last_loop_update)
+        return;
+    WorldObject* heroRecord = heroObject_.get();
+    WorldObject* shipRecord = mothershipObject_.get();
+    if (!heroRecord || !shipRecord)
+        return;
+    const Millis dt = event.time - v.last_loop_update;
+    Character* figure = hero();
+    Mothership* ship = mothership();
+    const std::optional<Vec2> heroScreen = heroOnScreen();
+    const SpeedReport speed = updateSpeedAndPowers(
+        v, {.baseSpeed = records_.baseSpeed,
+            .now = now(),
+            .dt = dt,
+            .fog = records_.simulationVars.simulationLevel > parameters::SIMULATION_DAYNIGHT &&
+                   records_.simulationVars.weatherCondition &&
+                   records_.simulationVars.weatherCondition->condition == "fog" && figure,
+            .heroHigh = heroScreen && heroScreen->y < 0.75 * content_.height});
+    if (figure && speed.boostIntensity)
+        figure->setBoostIntensity(*speed.boostIntensity);
+    if (powers_)
+        for (PowerFlag flag : speed.switchOff)
+            powers_->setCharacterPhase(flag, false);
+    if (speed.boostEnded) {
+        if (!powers_)
+            v.onBoost = false;
+        if (ship)
+            ship->setExpression(Expression::angry);
+    }
+    if (speed.energyChanged && hud_)
+        hud_->updateEnergy(v.pilot_energy / v.pilotStartEnergy);
+    if (figure)
+        figure->speed = v.character_speed;
+    for (Wingman& w : wingmen_)
+        if (Character* mate = w.figure(); mate && w.flight.isAlive)
+            mate->speed = v.character_speed;
+
+    const double advance = v.character_speed * dt;
+    v.world_X_offset += advance;
+    v.world_Y_offset = 0;
+    v.world_Z_offset = -parameters::CAMERA_START_DISTANCE;
+    const int n = getFriendPilotsAmount();
+    v.friends_X_offset = stepTowards(v.friends_X_offset, -parameters::CAMERA_FRIEND_X_STEP * n,
+                                     0.01 * parameters::CAMERA_FRIEND_X_STEP);
+    v.friends_Z_offset = stepTowards(v.friends_Z_offset, -parameters::CAMERA_FRIEND_Z_STEP * n,
+                                     0.01 * parameters::CAMERA_FRIEND_Z_STEP);
+    v.friends_Y_offset = 0;
+    v.distance_covered += advance;
+    records_.populatingVars.objects_buffer -= advance;
+    records_.populatingVars.towers_buffer -= advance;
+
+    const Body body = flyHero(records_.physicsVars,
+                              {.y = heroRecord->y, .yVelocity = heroVelocity_}, v.isImpulsing, dt);
+    heroVelocity_ = body.yVelocity;
+    heroRecord->move(v.world_X_offset + characterArea.xoffset, body.y);
+    shipRecord->move(shipRecord->x + v.mothership_speed * dt, shipRecord->y);
+    const Vec2 leader{heroRecord->x, heroRecord->y};
+    for (Wingman& w : wingmen_) {
+        if (w.flight.impulseQueue.empty())
+            continue;
+        const bool pushing =
+            replayImpulses(w.flight.impulseQueue, std::max(0.0, event.time - w.flight.delay));
+        flyWingman(records_.physicsVars, w.flight, pushing, leader, dt);
+        if (WorldObject* record = w.object.get())
+            record->move(w.flight.x, w.flight.y);
+    }
+    const ChaseStep chased = chase(heroRecord->x, shipRecord->x, v);
+    if (chased.mothershipX != shipRecord->x)
+        shipRecord->move(chased.mothershipX, shipRecord->y);
+    if (chased.farfaraway)
+        records_.achievementVars.farfaraway = true;
+
+    if (waves_ && waves_->hasSpawns())
+        waves_->enemiesLoop(event);
+    if (const auto next = nextWaveAfter(v.current_level, records_.enemiesVars.next_wave, event.time,
+                                        services_.engine.random())) {
+        if (waves_)
+            waves_->createEnemiesWave();
+        records_.enemiesVars.next_wave = *next;
+    }
+    const double shown = shownDistance(v.distance_covered);
+    if (hud_)
+        hud_->updateDistance(shown);
+    const RegenerationStep regeneration = regenerate(v, event.time);
+    if (regeneration.energyChanged && hud_)
+        hud_->updateEnergy(v.pilot_energy / v.pilotStartEnergy);
+    if (regeneration.stopped && figure)
+        figure->stopRegeneration();
+    v.boostProgress = fillStarMeter(v.boostProgress, dt);
+    if (shown >= 1500 && v.savingBoostUsed <= 0 && v.fastRepairUsed <= 0)
+        records_.achievementVars.unstoppable = true;
+    const double lead = chased.lead;
+    if (hud_)
+        hud_->updateProgress(lead);
+    if (figure) {
+        const Vec2 away{content_.width, content_.height / 2};
+        const std::optional<Vec2> shipScreen =
+            ship ? std::optional<Vec2>(ship->localToContent()) : std::nullopt;
+        const Vec2 gaze = shipScreen && lead < 0.2 ? *shipScreen : away;
+        if (ship && lead < 0.2)
+            ship->lookAt(figure->localToContent(), lookAtDepth);
+        figure->lookAt(gaze, lookAtDepth);
+        for (Wingman& w : wingmen_)
+            if (Character* mate = w.figure())
+                mate->lookAt(gaze, lookAtDepth);
+    }
+    if (lead < 0.35)
+        records_.achievementVars.fastAndZibbus = false;
+    if (chased.captured) {
+        v.deathCause = DeathCause::captured;
+        justLoose();
+        if (ship)
+            ship->setExpression(Expression::happy);
+    }
+    if (feeder_)
+        feeder_->update();
+    if (powers_)
+        powers_->collisionDetection(event);
+}
+
+// What the driver sees and how its autopilot plays.
+
+void GameScene::report(SceneState& state) const {
+    const GameVars& v = vars();
+    state.ready = impl_->ready && impl_->touchEnabled;
+    state.phase = std::string(phaseName(v.game_phase));
+    state.level = v.current_level;
+    state.distance = shownDistance(v.distance_covered);
+    state.score = score(v, records_.achievementVars.starPowerUsed);
+    state.coins = v.collected_objects.amount(ItemType::coin);
+    state.hero = heroOnScreen();
+}
+
+std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
+    std::vector<Touch> touches;
+    const GameVars& v = vars();
+    const Vec2 centre{content_.width / 2, content_.height / 2};
+    if (!impl_->touchEnabled)
+        return touches;
+    if (v.game_phase == GamePhase::touchtostart) {
+        if (!impl_->autopilotStarted) {
+            impl_->autopilotStarted = true;
+            touches.push_back({TouchEvent::Phase::began, centre});
+            touches.push_back({TouchEvent::Phase::ended, centre});
+        }
+        return touches;
+    }
+    if (skill == Skill::idle || !(flying(v.game_phase) || v.game_phase == GamePhase::escaping))
+        return touches;
+    // Keep the hero in the middle band of the screen; the casual pilot reacts some frames late.
+    const std::optional<Vec2> at = heroOnScreen();
+    if (!at)
+        return touches;
+    if (skill == Skill::casual && impl_->lateFrames-- > 0)
+        return touches;
+    const double low = skill == Skill::expert ? 0.6 : 0.7;
+    const double high = skill == Skill::expert ? 0.4 : 0.3;
+    if (!impl_->fingerDown && at->y > low * content_.height) {
+        impl_->fingerDown = true;
+        touches.push_back({TouchEvent::Phase::began, centre});
+        impl_->lateFrames = skill == Skill::casual ? services_.engine.random().random(0, 6) : 0;
+    } else if (impl_->fingerDown && at->y < high * content_.height) {
+        impl_->fingerDown = false;
+        touches.push_back({TouchEvent::Phase::ended, centre});
+        impl_->lateFrames = skill == Skill::casual ? services_.engine.random().random(0, 6) : 0;
+    }
+    return touches;
+}
+
+bool GameScene::over() const {
+    const GamePhase phase = vars().game_phase;
+    return phase == GamePhase::captured || phase == GamePhase::destroyed ||
+           phase == GamePhase::gameover;
+}
+
+} // namespace wobbletrek::game

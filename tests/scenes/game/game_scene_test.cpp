@@ -1,0 +1,216 @@
+#include "engine/display/pictures.h"
+#include "scenes/fixture.h"
+#include "scenes/game/game_scene.h"
+#include "scenes/game/tuning.h"
+#include "scenes/names.h"
+
+#include <cstdlib>
+
+namespace wobbletrek::testing_scenes {
+namespace {
+
+using game::GamePhase;
+using game::GameScene;
+
+/// The game scene entered as the menu's loading page will enter it, after a real boot.
+class GameSceneTest : public ScenesTest {
+protected:
+    /// A player who has seen the tutorial, unless `tutorial`.
+    GameScene& enter(bool tutorial = false) {
+        Services& s = start();
+        s.director.changeScene(scenes::BOOT);
+        for (int frame = 0; frame < 600 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
+            runFor(FRAME_TIME);
+        if (!tutorial)
+            s.gamestate.setSwitchState("tutorial", 0);
+        s.director.changeScene(scenes::GAME);
+        runFor(FRAME_TIME);
+        auto* scene = dynamic_cast<GameScene*>(s.director.current());
+        EXPECT_NE(scene, nullptr);
+        services_ = &s;
+        return *scene;
+    }
+
+    /// A touch as the platform hands it over, stamped with the clock.
+    void touch(TouchEvent::Phase phase, Vec2 at) {
+        engine().display().getCurrentStage().dispatchTouch(
+            {.phase = phase, .position = at, .time = engine().runtime().now()});
+        engine().runtime().settle();
+    }
+
+    SceneState state(GameScene& scene) {
+        SceneState report;
+        scene.report(report);
+        return report;
+    }
+
+    /// Flies as the driver's autopilot does: its touches go through hit testing.
+    void fly(GameScene& scene, Skill skill, Millis span) {
+        for (Millis end = span; end > 0 && !scene.over(); end -= FRAME_TIME) {
+            for (const auto& made : scene.step(skill))
+                touch(made.phase, made.position);
+            runFor(FRAME_TIME);
+        }
+    }
+
+    void shot(const std::string& name) {
+        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
+            if (auto pixels = engine().capture())
+                Pictures::encode(*pixels,
+                                 std::filesystem::path(folder) / ("game-" + name + ".png"));
+    }
+
+    Services* services_ = nullptr;
+};
+
+TEST_F(GameSceneTest, AnIdleHeroEscapesAndIsCaptured) {
+    GameScene& scene = enter();
+    EXPECT_EQ(services_->director.scene(), scenes::GAME);
+    EXPECT_EQ(state(scene).phase, "touchtostart");
+    EXPECT_FALSE(state(scene).ready) << "the curtain is still lifting";
+    runFor(600);
+    ASSERT_TRUE(state(scene).ready);
+    ASSERT_TRUE(scene.world());
+    ASSERT_TRUE(scene.hero()) << "the hero stands in view from the start";
+    EXPECT_DOUBLE_EQ(scene.hero()->getTransparency(), 0) << "hidden until the first touch";
+
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    EXPECT_EQ(state(scene).phase, "escaping");
+    EXPECT_DOUBLE_EQ(scene.hero()->getTransparency(), 1);
+    runFor(3000);
+    shot("escape-half");
+    EXPECT_EQ(state(scene).phase, "escaping");
+    const double halfway = scene.vars().distance_covered;
+    EXPECT_NEAR(halfway, scene.vars().initialBoostDistance / 2,
+                scene.vars().initialBoostDistance * 0.05);
+    runFor(3100);
+    shot("escape-end");
+    const SceneState playing = state(scene);
+    EXPECT_EQ(playing.phase, "playing");
+    EXPECT_DOUBLE_EQ(scene.vars().world_Z_offset, -parameters::CAMERA_START_DISTANCE);
+    ASSERT_TRUE(playing.hero);
+    EXPECT_GT(playing.hero->x, 0);
+    EXPECT_LT(playing.hero->x, scene.content().width);
+
+    const double before = scene.vars().distance_covered;
+    fly(scene, Skill::idle, 600000);
+    const SceneState lost = state(scene);
+    EXPECT_EQ(lost.phase, "captured");
+    EXPECT_GT(scene.vars().distance_covered, before);
+    EXPECT_GT(lost.distance, 0);
+    EXPECT_EQ(scene.vars().world_X_offset + game::characterArea.xoffset, scene.heroObject()->x);
+    EXPECT_GE(scene.heroObject()->y, game::characterArea.floor())
+        << "an idle hero lies on the floor";
+    shot("captured");
+}
+
+TEST_F(GameSceneTest, APauseInTheEscapeLosesNoEscapeTime) {
+    GameScene& scene = enter();
+    runFor(600);
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(1000);
+    const double flown = scene.vars().distance_covered;
+    scene.pauseGame();
+    EXPECT_EQ(state(scene).phase, "paused");
+    runFor(5000);
+    EXPECT_DOUBLE_EQ(scene.vars().distance_covered, flown) << "nothing moves while paused";
+    scene.resumeGame();
+    EXPECT_EQ(state(scene).phase, "escaping");
+    runFor(4000);
+    EXPECT_EQ(state(scene).phase, "escaping") << "the paused span does not count";
+    runFor(1500);
+    EXPECT_EQ(state(scene).phase, "playing");
+}
+
+TEST_F(GameSceneTest, HeldFingerLiftsTheHeroAndAQuickSwipeRightFiresAFullStar) {
+    GameScene& scene = enter();
+    runFor(600);
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(6200);
+    ASSERT_EQ(state(scene).phase, "playing");
+    const Vec2 centre = engine().display().contentCenter();
+    const double low = scene.heroObject()->y;
+    touch(TouchEvent::Phase::began, centre);
+    runFor(1000);
+    EXPECT_GT(scene.heroObject()->y, low) << "a held finger lifts";
+    touch(TouchEvent::Phase::ended, centre);
+
+    scene.vars().boostProgress = 1;
+    const Vec2 right{centre.x + 100, centre.y};
+    touch(TouchEvent::Phase::began, centre);
+    runFor(FRAME_TIME * 3);
+    touch(TouchEvent::Phase::ended, right);
+    EXPECT_TRUE(scene.vars().boostStartTimestamp);
+    EXPECT_DOUBLE_EQ(scene.vars().boostProgress, 0);
+    EXPECT_EQ(scene.records().achievementVars.starPowerUsed, 1);
+}
+
+TEST_F(GameSceneTest, SwipesAreToldApartByLengthTimeAndDirection) {
+    GameScene& scene = enter();
+    runFor(600);
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(6200);
+    ASSERT_EQ(state(scene).phase, "playing");
+    const Vec2 c = engine().display().contentCenter();
+    // The shorter side is 320: a swipe must pass 32 units.
+    struct Case {
+        Vec2 to;
+        Millis time;
+        int code;
+    } cases[] = {{{c.x - 40, c.y}, 300, 0},
+                 {{c.x + 40, c.y}, 300, 1},
+                 {{c.x, c.y - 40}, 300, 2},
+                 {{c.x, c.y + 40}, 300, 3},
+                 {{c.x + 40, c.y}, 800, -1},
+                 {{c.x + 30, c.y}, 300, -1},
+                 // A tie counts as vertical.
+                 {{c.x + 40, c.y + 40}, 300, 3}};
+    for (const Case& each : cases) {
+        touch(TouchEvent::Phase::began, c);
+        runFor(each.time);
+        scene.vars().boostProgress = 0;
+        touch(TouchEvent::Phase::ended, each.to);
+        EXPECT_EQ(scene.checkDash(), each.code)
+            << each.to.x << "," << each.to.y << " " << each.time;
+    }
+}
+
+TEST_F(GameSceneTest, TheFirstEverEscapeHandsOverToTheTutorial) {
+    GameScene& scene = enter(true);
+    runFor(600);
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(6100);
+    EXPECT_EQ(state(scene).phase, "tutorial");
+    EXPECT_TRUE(scene.wingmen().empty()) << "the tutorial flies alone";
+}
+
+TEST_F(GameSceneTest, QuittingLeavesTheSceneAndStopsItsSound) {
+    GameScene& scene = enter();
+    runFor(600);
+    scene.quitGame();
+    EXPECT_EQ(services_->director.scene(), scenes::GAME) << "the curtain closes first";
+    runFor(700);
+    EXPECT_NE(services_->director.scene(), scenes::GAME);
+    EXPECT_EQ(services_->gamestate.getTargetPage(), 3);
+    EXPECT_FALSE(services_->mixer.currentSound("ambient"));
+    EXPECT_FALSE(services_->mixer.currentSound("mothership"));
+}
+
+TEST_F(GameSceneTest, ARestartBeginsAFreshAttemptInTheSameScene) {
+    GameScene& scene = enter();
+    runFor(600);
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(7000);
+    ASSERT_EQ(state(scene).phase, "playing");
+    scene.pauseGame();
+    scene.restartGame();
+    EXPECT_EQ(state(scene).phase, "touchtostart");
+    EXPECT_DOUBLE_EQ(scene.vars().distance_covered, 0);
+    runFor(FRAME_TIME);
+    ASSERT_TRUE(scene.hero());
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    EXPECT_EQ(state(scene).phase, "escaping");
+}
+
+} // namespace
+} // namespace wobbletrek::testing_scenes
