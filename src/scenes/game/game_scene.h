@@ -1,0 +1,197 @@
+/// The run's scene: owns the layers, the records, the world with the hero and the mothership, and
+/// drives each frame and each attempt; the parts it hands the run to plug in below.
+#pragma once
+
+#include "actors/character.h"
+#include "actors/mothership.h"
+#include "actors/weapons.h"
+#include "scenes/game/run_records.h"
+#include "scenes/scene.h"
+#include "world/level.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wobbletrek {
+class Services;
+} // namespace wobbletrek
+
+namespace wobbletrek::game {
+
+/// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
+/// and effects draw into. They stand as long as the scene.
+struct SceneLayers {
+    Group* world = nullptr;
+    /// The touch layer, and the tractor beam while it shines.
+    Group* input = nullptr;
+    /// The popup layer first, then the HUD, the pages and the curtains.
+    Group* overlay = nullptr;
+    /// Explosions, sparks, rings and floating texts.
+    Group* popup = nullptr;
+    /// The figures' trails; shown through a world record at the hero's depth.
+    Group* particles = nullptr;
+    /// The figures' missiles and the shooting enemies; shown through a static world record.
+    Group* shooting = nullptr;
+};
+
+/// A wingman: its flight record and its place in the world. The figure exists only while the
+/// world shows it.
+struct Wingman {
+    FriendPilot flight;
+    Weak<WorldObject> object;
+    Character* figure() const;
+};
+
+/// The pickups and powers: switches a power on or off and tests what the hero touches.
+class PowersPart {
+public:
+    virtual ~PowersPart() = default;
+    virtual void setCharacterPhase(PowerFlag kind, bool on) = 0;
+    /// The last step of a playing frame.
+    virtual void collisionDetection(const FrameEvent& event) = 0;
+    /// A crystal power spent by a left swipe, type 1 to 3.
+    virtual void crystalAnimation(int type) = 0;
+};
+
+/// The enemy waves and their carriers.
+class WavesPart {
+public:
+    virtual ~WavesPart() = default;
+    virtual bool hasSpawns() const = 0;
+    virtual void enemiesLoop(const FrameEvent& event) = 0;
+    virtual void createEnemiesWave() = 0;
+    /// Moves the carriers every frame, whatever the phase.
+    virtual void moveCarriers(const FrameEvent& event, Millis dt) = 0;
+};
+
+/// Places collectables and towers ahead of the hero.
+class FeederPart {
+public:
+    virtual ~FeederPart() = default;
+    virtual void update() = 0;
+};
+
+/// The heads-up display: what the frame loop and the attempt flow show on it.
+class HudPart {
+public:
+    virtual ~HudPart() = default;
+    virtual void updateDistance(double shown) = 0;
+    virtual void updateEnergy(double fraction) = 0;
+    /// Values outside 0..1 leave the chase bar as it is.
+    virtual void updateProgress(double lead) = 0;
+    virtual void setOpacity(double opacity) = 0;
+    virtual void reset() = 0;
+};
+
+/// The end of a run and its rescue offers: the capture and destruction sequences, then either a
+/// rescue (`GameScene::justSaved`) or the results.
+class RescuePart {
+public:
+    virtual ~RescuePart() = default;
+    virtual void animateCaptured() = 0;
+    virtual void animateDestroyed() = 0;
+    /// The scene is torn down or the attempt restarted: cancel the offer timer.
+    virtual void cancel() = 0;
+};
+
+/// The weapons' three questions; the scene forwards its callbacks here once it is set.
+class WeaponsPart {
+public:
+    virtual ~WeaponsPart() = default;
+    virtual SeekAnswer seek(std::string_view kind, Vec2 at, std::optional<double> angle) = 0;
+    virtual Struck check(Vec2 at, std::string_view kind, std::optional<double> angle) = 0;
+    virtual void hit(Vec2 at, double damage, std::string_view kind,
+                     std::optional<double> angle) = 0;
+};
+
+/// Constructed when the director enters "app.pages.game", destroyed when it leaves. Each attempt
+/// begins in `touchtostart`: the first touch starts the escape, which hands over to play.
+class GameScene : public Scene, public Autopilot {
+public:
+    GameScene(Group& view, Services& services);
+    ~GameScene() override;
+
+    // The parts plug in after construction; a part not set does nothing.
+    void setPowers(std::unique_ptr<PowersPart> part) { powers_ = std::move(part); }
+    void setWaves(std::unique_ptr<WavesPart> part) { waves_ = std::move(part); }
+    void setFeeder(std::unique_ptr<FeederPart> part) { feeder_ = std::move(part); }
+    void setHud(std::unique_ptr<HudPart> part) { hud_ = std::move(part); }
+    void setRescue(std::unique_ptr<RescuePart> part) { rescue_ = std::move(part); }
+    void setWeapons(std::unique_ptr<WeaponsPart> part) { weapons_ = std::move(part); }
+
+    // What the parts share.
+    Services& services() const { return services_; }
+    RunRecords& records() { return records_; }
+    const RunRecords& records() const { return records_; }
+    GameVars& vars() { return records_.gameVars; }
+    const SceneLayers& layers() const { return layers_; }
+    /// Null only while the scene is torn down.
+    World* world() const { return world_; }
+    /// The figures, while the world shows them.
+    Character* hero() const;
+    Mothership* mothership() const;
+    WorldObject* heroObject() const { return heroObject_.get(); }
+    WorldObject* mothershipObject() const { return mothershipObject_.get(); }
+    std::vector<Wingman>& wingmen() { return wingmen_; }
+    /// Wingmen alive with a figure.
+    int getFriendPilotsAmount() const;
+    /// Forwards to the weapons part; guarded by the scene, so a late missile asks nobody.
+    WeaponCallbacks weaponCallbacks();
+    /// The hero's screen position, when it has a figure.
+    std::optional<Vec2> heroOnScreen() const;
+    Size content() const { return content_; }
+    Millis now() const;
+
+    // The attempt.
+    /// A wingman far behind the hero; answers its place in `wingmen` from 1.
+    int createFriend(int pilot, double xStart);
+    void startGame();
+    void startTutorial();
+    void pauseGame();
+    void resumeGame();
+    void restartGame();
+    /// Leaves for the menu.
+    void quitGame();
+    /// The run is lost; `deathCause` is set.
+    void justLoose();
+    /// A rescue is complete: play goes on.
+    void justSaved();
+    /// Fades out, tears the scene down and changes scene.
+    void exitScene(std::string_view scene);
+
+    // Input.
+    /// Swipe codes: -1 none, 0 left, 1 right, 2 up, 3 down.
+    int checkDash() const;
+    void touchScreen(const TouchEvent& event);
+
+    // The frame.
+    void mainLoop(const FrameEvent& event);
+
+    void report(SceneState& state) const override;
+    Autopilot* autopilot() override { return this; }
+    std::vector<Touch> step(Skill skill) override;
+    bool over() const override;
+
+private:
+    struct Impl;
+    Services& services_;
+    Size content_;
+    RunRecords records_;
+    SceneLayers layers_;
+    World* world_ = nullptr;
+    Weak<WorldObject> heroObject_;
+    Weak<WorldObject> mothershipObject_;
+    std::vector<Wingman> wingmen_;
+    std::unique_ptr<PowersPart> powers_;
+    std::unique_ptr<WavesPart> waves_;
+    std::unique_ptr<FeederPart> feeder_;
+    std::unique_ptr<HudPart> hud_;
+    std::unique_ptr<RescuePart> rescue_;
+    std::unique_ptr<WeaponsPart> weapons_;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace wobbletrek::game
