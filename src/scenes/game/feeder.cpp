@@ -105,9 +105,9 @@ void sortObjects(std::vector<PopulatorItem>& items) {
                      [](const PopulatorItem& a, const PopulatorItem& b) { return a.x < b.x; });
 }
 
-ObjectFeeder::ObjectFeeder(RunRecords& records, Populator& populator, Random& random,
+ObjectFeeder::ObjectFeeder(RunRecords& records, FeedSource& source, Random& random,
                            FeedTarget& target, std::function<FeedFacts()> facts)
-    : records_(records), populator_(populator), random_(random), target_(target),
+    : records_(records), source_(source), random_(random), target_(target),
       facts_(std::move(facts)) {}
 
 void ObjectFeeder::update() {
@@ -143,7 +143,7 @@ void ObjectFeeder::getNextTowers() {
     PopulatingVars& feed = records_.populatingVars;
     const int level = records_.gameVars.current_level;
     const int target = towerDifficulty(level, facts_());
-    std::optional<TowerRow> row = populator_.getTowers(target, random_);
+    std::optional<TowerRow> row = source_.getTowers(target);
     if (!row || row->towers.empty()) {
         // The empty row's own width is only its margin; the feed keeps its own pace.
         feed.towers_offset += EMPTY_ROW_ADVANCE;
@@ -165,7 +165,7 @@ void ObjectFeeder::getNextTowers() {
 void ObjectFeeder::getNextCollectables() {
     PopulatingVars& feed = records_.populatingVars;
     GameVars& vars = records_.gameVars;
-    std::optional<CollectableBlock> block = populator_.getBlock(vars.current_level, random_);
+    std::optional<CollectableBlock> block = source_.getBlock(vars.current_level);
     const double width = block ? block->width : 0;
     if (block && !block->objects.empty()) {
         std::vector<PopulatorItem>& objects = block->objects;

@@ -50,10 +50,35 @@ public:
     virtual void addTower(const TowerSpec& tower) = 0;
 };
 
+/// Where the feed's blocks and rows come from.
+class FeedSource {
+public:
+    virtual ~FeedSource() = default;
+    virtual std::optional<CollectableBlock> getBlock(int level) = 0;
+    virtual std::optional<TowerRow> getTowers(int difficulty) = 0;
+};
+
+/// The populator, drawing from the game's random source.
+class PopulatorSource : public FeedSource {
+public:
+    PopulatorSource(Populator& populator, Random& random)
+        : populator_(populator), random_(random) {}
+    std::optional<CollectableBlock> getBlock(int level) override {
+        return populator_.getBlock(level, random_);
+    }
+    std::optional<TowerRow> getTowers(int difficulty) override {
+        return populator_.getTowers(difficulty, random_);
+    }
+
+private:
+    Populator& populator_;
+    Random& random_;
+};
+
 /// Owns the two queues; reads and writes the feed's fields of the run records.
 class ObjectFeeder {
 public:
-    ObjectFeeder(RunRecords& records, Populator& populator, Random& random, FeedTarget& target,
+    ObjectFeeder(RunRecords& records, FeedSource& source, Random& random, FeedTarget& target,
                  std::function<FeedFacts()> facts);
 
     /// Once a playing frame, after the camera has moved: fetches at most one block and one row,
@@ -81,7 +106,7 @@ private:
     void placeComboLetter(PopulatorItem item);
 
     RunRecords& records_;
-    Populator& populator_;
+    FeedSource& source_;
     Random& random_;
     FeedTarget& target_;
     std::function<FeedFacts()> facts_;
