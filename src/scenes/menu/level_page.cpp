@@ -249,6 +249,7 @@ private:
                     guarded([this, handler](const TouchEvent&) { (page_.*handler)(level_); }),
                 .group = &page_.host_.buttons(),
                 .defaultImage = std::string(BIG_BUTTON),
+                .fontSize = BLOCK_BUTTON_FONT,
                 .defaultText = services_.translation.getLocalizedString(key),
                 .defaultColor = {color},
                 .defaultTextColor = WHITE});

@@ -163,6 +163,8 @@ void MenuScene::changePage(std::string_view target) {
             exitScene(scenes::GAME);
         else if (Page* levels = page(PageId::levels)) {
             services_.log("NO GAME SCENE: BACK TO THE LEVELS");
+            if (auto* loading = dynamic_cast<LoadingPage*>(page(PageId::load)))
+                loading->rewind();
             levels->enterPage();
         }
         return;
