@@ -68,8 +68,8 @@ TEST(Drive, AFailingCommandNamesItsLineAndEndsTheRunAfterTheAnswersBeforeIt) {
         {"state\n\n# nothing\nuntil ready true 500\n",
          "line 4: until ready true 500: ready is false, not true, after 500 ms\n"},
         {"state\nuntil colour red 10\n", "line 2: until colour red 10: state has no key colour\n"},
-        {"state\npress playButton\n",
-         "line 2: press playButton: no visible, enabled playButton after 10000 ms\n"},
+        {"state\npress nothingButton\n",
+         "line 2: press nothingButton: no visible, enabled nothingButton after 10000 ms\n"},
         {"state\nswipe up\n", "line 2: swipe up: expected: swipe left|right\n"},
     };
     for (const Case& c : cases) {

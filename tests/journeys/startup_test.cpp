@@ -118,7 +118,8 @@ TEST(Startup, ANewSaveBootsThroughEveryStepAndKeepsItsSettings) {
                                             {"max_in_flight", "1"},
                                             {"reminders", "1"},
                                             {"tutorial", "1"},
-                                            {"last_suggestion", "0"}}) {
+                                            // The menu's loading page took the first tip.
+                                            {"last_suggestion", "1"}}) {
         ASSERT_TRUE(rows.contains(name)) << name;
         EXPECT_EQ(rows.at(name), value) << name;
     }

@@ -832,7 +832,7 @@ void Renderer::drawText(const DrawState& state, const TextLayout& layout, const 
             continue;
         }
         Box box{layout.box.left + words.origin.x, layout.box.top + words.origin.y,
-                entry.width * unitsPerPixel / onScreen, entry.height * unitsPerPixel / onScreen};
+                entry.width * unitsPerPixel, entry.height * unitsPerPixel};
         if (upright) {
             // On whole pixels, so that the glyphs are not smeared between two.
             const Vec2 at = m.target.mapping.toPixels(t.apply({box.left, box.top}));

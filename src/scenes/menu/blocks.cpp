@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::string_view COIN = "media/images/universal/icons/coin_normal.png";
 constexpr double MASK_PIXELS = 256;
+constexpr double COIN_SIDE = 36;
+constexpr double COIN_SHARE = 0.6;
+constexpr double PRICE_GAP = 2;
+/// The share of the tag that a price may cover, clear of its pointed end.
+constexpr double PRICE_ROOM = 0.7;
+
 constexpr double BUTTON_SCALE = 0.85;
 constexpr Size MORE_COINS_SIZE{115.2, 28.8};
 constexpr Color GREEN{0, 200, 40};
@@ -44,9 +50,9 @@ PriceTag::PriceTag(Display& display, Translation& translation, long long price)
           return add<Group>();
       }()),
       text_(translation.newText(figure_, "", 14, {.shadow = false})),
-      coin_(display.newImageRect(figure_, COIN, 36, 36)) {
+      coin_(display.newImageRect(figure_, COIN, COIN_SIDE, COIN_SIDE)) {
     text_.setColor(BLACK);
-    coin_.scale(0.6);
+    coin_.scale(COIN_SHARE);
     setPrice(price);
 }
 
@@ -54,13 +60,14 @@ void PriceTag::setPrice(long long price) {
     price_ = price;
     text_.setText(utils::numberText(double(price)));
     const double textWidth = text_.getWidth();
-    const double coinWidth = 36 * 0.6;
-    // The price and its coin stand side by side, centred on the tag.
-    text_.setPosition(-coinWidth / 2, 0);
-    coin_.setPosition(textWidth / 2 + 2, 0);
-    const double fit =
-        textWidth > 0 ? std::min(1.0, std::max(0.1, 0.275 * BLOCK_SIZE / textWidth)) : 1.0;
-    figure_.scale(fit);
+    const double coinWidth = COIN_SIDE * COIN_SHARE;
+    // The price and its coin stand side by side, centred together on the tag...
+    const double whole = textWidth + PRICE_GAP + coinWidth;
+    text_.setPosition(-whole / 2 + textWidth / 2, 0);
+    coin_.setPosition(whole / 2 - coinWidth / 2, 0);
+    // ...and shrink together to stay inside its straight part, whatever the number of digits.
+    const double room = BIG_BUTTON_SIZE.width * PRICE_ROOM;
+    figure_.scale(std::clamp(room / whole, 0.1, 1.0));
 }
 
 ShortOfCoins::ShortOfCoins(WidgetKit& kit, Translation& translation, long long shortfall, Ways ways)
@@ -74,7 +81,7 @@ ShortOfCoins::ShortOfCoins(WidgetKit& kit, Translation& translation, long long s
                                                  .onRelease = std::move(onRelease),
                                                  .group = ways.group,
                                                  .defaultImage = std::string(BIG_BUTTON),
-                                                 .fontSize = 20,
+                                                 .fontSize = BLOCK_BUTTON_FONT,
                                                  .defaultText = translation.getLocalizedString(key),
                                                  .defaultColor = {color},
                                                  .defaultTextColor = WHITE});

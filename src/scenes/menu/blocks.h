@@ -20,6 +20,8 @@ namespace menu {
 inline constexpr double BLOCK_SIZE = 250;
 inline constexpr std::string_view BIG_BUTTON = "media/images/universal/buttons/big_button.png";
 inline constexpr Size BIG_BUTTON_SIZE{91, 38};
+/// The words on a block's buttons: small enough for the longest of the four languages.
+inline constexpr double BLOCK_BUTTON_FONT = 15;
 
 /// The device's file of a picture at its density: "@2x" or "@4x" before the ending.
 std::string densityFile(std::string_view stem, int imageScale);

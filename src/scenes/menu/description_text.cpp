@@ -5,6 +5,8 @@
 #include "shell/translation.h"
 #include "shell/utils.h"
 
+#include <algorithm>
+
 namespace wobbletrek::menu {
 namespace {
 
@@ -22,19 +24,23 @@ DescriptionText::DescriptionText(Display& display, Translation& translation)
 void DescriptionText::updateText(std::string_view text, Color color) {
     removeAll();
     const std::vector<std::string> pieces = utils::split(text, LINE_BREAK);
-    if (pieces.size() <= MOST_LINES) {
-        // Bottom up: the lines stand above the group's origin, the screen's bottom edge.
-        const double step = FONT_SIZE * LINE_SPACING;
-        const auto count = static_cast<int>(pieces.size());
-        for (int k = 0; k < count; ++k) {
-            ShadowText& line =
-                translation_.newText(*this, pieces[static_cast<std::size_t>(k)], FONT_SIZE);
-            line.setColor(color);
-            const int fromBottom = count - 1 - k;
-            line.setPosition(0,
-                             -FONT_SIZE / 2 - step * fromBottom - display_.contentHeight() / 100);
-        }
+    if (pieces.size() > MOST_LINES)
+        return;
+    std::vector<ShadowText*> lines;
+    double tallest = 0;
+    for (const std::string& piece : pieces) {
+        ShadowText& line = translation_.newText(*this, piece, FONT_SIZE);
+        line.setColor(color);
+        tallest = std::max(tallest, line.getHeight());
+        lines.push_back(&line);
+    }
+    // Bottom up from the screen's bottom edge, one margin clear of it; lines a whole line apart
+    // less a little of the leading, so that two lines read as one text and never overlap.
+    const double step = tallest * LINE_SPACING;
+    double centre = -display_.contentHeight() / 100 - tallest / 2;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        (*line)->setPosition(0, centre);
+        centre -= step;
     }
 }
-
 } // namespace wobbletrek::menu

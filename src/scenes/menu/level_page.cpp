@@ -254,6 +254,7 @@ private:
                           }),
                           .group = &page_.host_.buttons(),
                           .defaultImage = std::string(BIG_BUTTON),
+                          .fontSize = BLOCK_BUTTON_FONT,
                           .defaultText = services_.translation.getLocalizedString(key),
                           .defaultColor = {color},
                           .defaultTextColor = WHITE});

@@ -16,6 +16,7 @@ constexpr double SPIN_TURNS = 100;
 constexpr double SPIN_TIME = 500000;
 constexpr double TIP_SHADOW = 0.75;
 constexpr double LINE_SPACING = 0.75;
+constexpr double CAPTION_SIZE = 18;
 
 } // namespace
 
@@ -42,7 +43,7 @@ LoadingPage::LoadingPage(PageHost& host)
     spinner.setPosition(x, y);
     spinner.setTransparency(SPINNER_ALPHA);
     spinner_ = &spinner;
-    caption_ = &words.newText(group_, "", 18);
+    caption_ = &words.newText(group_, "", CAPTION_SIZE);
     caption_->setColor(GOLD);
     caption_->setPosition(x, y + SPINNER_SIZE / 2);
 
@@ -56,14 +57,22 @@ LoadingPage::LoadingPage(PageHost& host)
         tipLines_ =
             utils::split(words.getLocalizedString(tips[std::size_t(*next - 1)]), LINE_BREAK);
     }
-    // The caption has no text yet: the tip starts a caption's height below the spinner.
-    double top = y + SPINNER_SIZE / 2 + 18;
     for (const std::string& line : tipLines_) {
         ShadowText& text = words.newText(group_, line, 10);
         text.setShadowAlpha(TIP_SHADOW);
         text.setReferencePoint(ReferencePoint::topCenter);
-        text.setPosition(x, top);
-        top += text.getHeight() * LINE_SPACING;
+        tips_.push_back(&text);
+    }
+    placeTips();
+}
+
+void LoadingPage::placeTips() {
+    // Until the entrance gives the caption its words, a caption's size stands in for it.
+    const double caption = caption_->getText().empty() ? CAPTION_SIZE : caption_->getHeight();
+    double top = host_.height() / 2 + SPINNER_SIZE / 2 + caption;
+    for (ShadowText* text : tips_) {
+        text->setPosition(host_.width() / 2, top);
+        top += text->getHeight() * LINE_SPACING;
     }
 }
 
@@ -81,6 +90,7 @@ void LoadingPage::enterPage() {
     caption_->setText(services_.translation.getLocalizedString("menu_loading_text"));
     caption_->setReferencePoint(ReferencePoint::topCenter);
     caption_->setPosition(host_.width() / 2, host_.height() / 2 + SPINNER_SIZE / 2);
+    placeTips();
     group_.setTransparency(1);
 
     const bool advert =
@@ -124,6 +134,16 @@ void LoadingPage::exitPage(std::string_view target) {
     // A gift of the level page counts from this run on.
     services_.gamestate.createFlightTeam();
     host_.changePage(target);
+}
+
+void LoadingPage::rewind() {
+    timer_.cancel();
+    if (spin_)
+        services_.transition.cancel(*spin_);
+    spin_.reset();
+    group_.setTransparency(0);
+    entered_ = false;
+    gone_ = false;
 }
 
 void LoadingPage::dispose() {

@@ -42,11 +42,15 @@ public:
     /// The lines of the tip chosen at the build.
     const std::vector<std::string>& tipLines() const { return tipLines_; }
     bool gone() const { return gone_; }
+    /// Hidden and ready to be entered again, when the run could not start after all.
+    void rewind();
 
 private:
     void onAdvert(const InterstitialEvent& event);
     void wait(Millis delay);
     void go();
+    /// The tip stands under the caption, whatever height the caption's language gives it.
+    void placeTips();
 
     PageHost& host_;
     Services& services_;
@@ -54,6 +58,7 @@ private:
     DisplayObject* spinner_ = nullptr;
     ShadowText* caption_ = nullptr;
     std::vector<std::string> tipLines_;
+    std::vector<ShadowText*> tips_;
     Timer timer_;
     std::optional<int> spin_;
     bool gone_ = false;

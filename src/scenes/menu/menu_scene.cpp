@@ -1,6 +1,9 @@
 #include "scenes/menu/menu_scene.h"
 
 #include "scenes/menu/coin_display.h"
+#include "scenes/menu/level_page.h"
+#include "scenes/menu/loading_page.h"
+#include "scenes/menu/options_page.h"
 #include "scenes/menu/title_page.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
@@ -23,7 +26,10 @@ std::size_t slot(PageId page) {
 } // namespace
 
 PageMakers menuPages() {
-    return {.title = [](PageHost& host) { return std::make_unique<TitlePage>(host); }};
+    return {.title = [](PageHost& host) { return std::make_unique<TitlePage>(host); },
+            .options = [](PageHost& host) { return std::make_unique<OptionsPage>(host); },
+            .levels = [](PageHost& host) { return std::make_unique<LevelPage>(host); },
+            .load = [](PageHost& host) { return std::make_unique<LoadingPage>(host); }};
 }
 
 MenuScene::MenuScene(Group& view, Services& services, const PageMakers& makers,
@@ -106,7 +112,11 @@ void MenuScene::enterScene() {
     backdrop_.start();
     // The level carousel shows its own World as it lays out; without it the level played last
     // stands behind the pages all the same.
-    backdrop_.create(std::clamp(state.getLastLevelPlayed(), 1, parameters::TOTAL_LEVELS));
+    const int lastLevel = std::clamp(state.getLastLevelPlayed(), 1, parameters::TOTAL_LEVELS);
+    backdrop_.create(lastLevel);
+    // The carousel opens on the level played last, whichever page shows first.
+    if (auto* levels = dynamic_cast<LevelPage*>(page(PageId::levels)))
+        levels->showLevel(lastLevel);
     if (Page* shown = page(current_)) {
         shown->load();
         shown->enterPage();
@@ -153,6 +163,8 @@ void MenuScene::changePage(std::string_view target) {
             exitScene(scenes::GAME);
         else if (Page* levels = page(PageId::levels)) {
             services_.log("NO GAME SCENE: BACK TO THE LEVELS");
+            if (auto* loading = dynamic_cast<LoadingPage*>(page(PageId::load)))
+                loading->rewind();
             levels->enterPage();
         }
         return;

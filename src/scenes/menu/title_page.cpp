@@ -20,17 +20,18 @@ constexpr double CAPTION_RADIUS = 34;
 constexpr std::string_view BUTTONS = "media/images/universal/buttons/";
 constexpr std::string_view BADGE_IMAGE = "media/images/universal/icons/notification_circle.png";
 
-/// A corner button's caption: its text key and where on its circle it stands.
+/// A corner button's caption: its text key and where on its circle it stands, always on the side
+/// that faces the middle of the screen (y grows downwards), so that no corner loses its words.
 struct CaptionSpec {
     std::string_view key;
     double angle;
     ArcDirection direction;
 };
 constexpr std::array<CaptionSpec, 4> CAPTIONS{{
-    {"button_text_circular_store", 180 + 45, ArcDirection::counterClockwise},
-    {"button_text_circular_help", 180 - 45, ArcDirection::counterClockwise},
-    {"button_text_circular_options", 45, ArcDirection::clockwise},
-    {"button_text_circular_scores", -45, ArcDirection::clockwise},
+    {"button_text_circular_store", 180 - 45, ArcDirection::counterClockwise},
+    {"button_text_circular_help", 45, ArcDirection::counterClockwise},
+    {"button_text_circular_options", -45, ArcDirection::clockwise},
+    {"button_text_circular_scores", 180 + 45, ArcDirection::clockwise},
 }};
 
 std::string image(std::string_view name) {

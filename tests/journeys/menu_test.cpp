@@ -1,0 +1,244 @@
+// Journeys through the menu: every move between its pages, both ways, by pressing its buttons by
+// name; the back key; buying a level; the options and their save; the reset of progress.
+#include "journeys/process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace wobbletrek::journeys {
+namespace {
+
+const std::string AT_TITLE = "until scene app.pages.menu 20000\nuntil ready true 5000\n";
+
+/// A page that has finished its entrance: `until` the page, then `until` the buttons.
+std::string reach(int page) {
+    return "until page " + std::to_string(page) + " 5000\nuntil ready true 5000\n";
+}
+
+/// The menu's driver runs over one data folder, kept between them.
+class Menu {
+public:
+    struct Run {
+        Outcome outcome;
+        std::vector<nlohmann::json> answers;
+    };
+
+    Run drive(const std::string& script, std::vector<std::string> extra = {}) const {
+        std::vector<std::string> words{DRIVE_PROGRAM, "--data", data().string()};
+        words.insert(words.end(), extra.begin(), extra.end());
+        words.push_back(scratch_.write("script", script).string());
+        Run done{.outcome = run(words, scratch_.path(), {"DISPLAY", "WAYLAND_DISPLAY"})};
+        std::istringstream lines(done.outcome.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("{"))
+                done.answers.push_back(nlohmann::json::parse(line));
+        return done;
+    }
+
+    std::filesystem::path data() const { return scratch_.path() / "data"; }
+    std::filesystem::path save() const { return data() / "db.sqlite"; }
+
+    /// The first column of every row that the query answers, as text.
+    std::vector<std::string> query(const std::string& sql) const {
+        std::vector<std::string> values;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(save().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+                const auto* value = sqlite3_column_text(statement, 0);
+                values.emplace_back(value ? reinterpret_cast<const char*>(value) : "");
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return values;
+    }
+    std::string setting(const std::string& name) const {
+        const auto values = query("SELECT value FROM configuration WHERE name = '" + name + "'");
+        return values.empty() ? "" : values.front();
+    }
+
+private:
+    Scratch scratch_;
+};
+
+std::vector<std::string> widgetNames(const nlohmann::json& state) {
+    std::vector<std::string> names;
+    for (const nlohmann::json& widget : state["widgets"])
+        names.push_back(widget["name"]);
+    return names;
+}
+
+bool offers(const nlohmann::json& state, const std::string& name) {
+    const auto names = widgetNames(state);
+    return std::ranges::find(names, name) != names.end();
+}
+
+TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
+    const Menu menu;
+    // Each step: press, then the page reached and its widgets. Loading leaves by itself and,
+    // without a run to start, comes back to the levels.
+    const std::string script = AT_TITLE + "state\n" +                           // title
+                               "press optionsButton\n" + reach(2) + "state\n" + // options
+                               "press optionsButton\n" + reach(1) + "state\n" + // title again
+                               "press playButton\n" + reach(3) + "state\n" +    // levels
+                               "press playButton\nuntil page 4 5000\nstate\n" + // loading
+                               reach(3) + "state\n" +                           // levels again
+                               "press levelsBackButton\n" + reach(1) + "state\n";
+    const Menu::Run run = menu.drive(script);
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+    const std::vector<std::pair<int, std::vector<std::string>>> expected{
+        {1, {"playButton", "optionsButton", "helpButton"}},
+        {2, {"optionsButton", "musicUpButton", "soundDownButton", "resetSwitch", "tutorialSwitch"}},
+        {1, {"playButton", "optionsButton"}},
+        {3, {"levelsBackButton", "playButton"}},
+        {4, {}},
+        {3, {"levelsBackButton", "playButton"}},
+        {1, {"playButton", "optionsButton"}},
+    };
+    ASSERT_EQ(run.answers.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const nlohmann::json& state = run.answers[k];
+        SCOPED_TRACE("step " + std::to_string(k));
+        EXPECT_EQ(state["page"], expected[k].first);
+        EXPECT_EQ(state["ready"], expected[k].first != 4);
+        for (const std::string& name : expected[k].second)
+            EXPECT_TRUE(offers(state, name)) << name;
+        EXPECT_EQ(state["missing"], nlohmann::json::array());
+    }
+    // The pages still to come offer no way there.
+    for (const char* hidden : {"storeButton", "leaderboardButton"})
+        EXPECT_FALSE(offers(run.answers[0], hidden)) << hidden;
+    // Loading takes no touch, and leaves nothing of itself on the levels.
+    EXPECT_TRUE(widgetNames(run.answers[4]).empty());
+}
+
+TEST(MenuJourney, TheBackKeyLeadsBackFromEveryPageAndClosesTheResetOverlayFirst) {
+    const Menu menu;
+    const std::string script =
+        AT_TITLE + "press playButton\n" + reach(3) + "key back\n" + reach(1) + "state\n" +
+        "press optionsButton\n" + reach(2) + "key back\n" + reach(1) + "state\n" +
+        "press optionsButton\n" + reach(2) + "press resetSwitch\nwait 1000\nkey back\n" +
+        "wait 1000\nstate\n" + "key back\n" + reach(1) + "state\n" +
+        // On the loading page the key does nothing; the run's wait carries on.
+        "press playButton\n" + reach(3) + "press playButton\nuntil page 4 5000\nkey back\n" +
+        "state\n" + reach(3) + "state\n";
+    const Menu::Run run = menu.drive(script);
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+    ASSERT_EQ(run.answers.size(), 6u);
+    EXPECT_EQ(run.answers[0]["page"], 1) << "from the levels";
+    EXPECT_EQ(run.answers[1]["page"], 1) << "from the options";
+    EXPECT_EQ(run.answers[2]["page"], 2) << "the overlay closed, the options stay";
+    EXPECT_EQ(run.answers[2]["ready"], true);
+    EXPECT_FALSE(offers(run.answers[2], "resetConfirmButton"));
+    EXPECT_EQ(run.answers[3]["page"], 1);
+    EXPECT_EQ(run.answers[4]["page"], 4);
+    EXPECT_EQ(run.answers[5]["page"], 3);
+}
+
+TEST(MenuJourney, ALevelBoughtWithEnoughCoinsOpensAndTheCoinsGo) {
+    const Menu menu;
+    ASSERT_EQ(menu.drive(AT_TITLE).outcome.status, 0);
+    const auto price = menu.query("SELECT price FROM levels WHERE world_id = 1 AND level_id = 2");
+    ASSERT_EQ(price.size(), 1u);
+    const long long cost = std::stoll(price.front());
+    ASSERT_GT(cost, 0);
+    menu.query("UPDATE configuration SET value = '" + std::to_string(cost + 1000) +
+               "' WHERE name = 'credit'");
+
+    const std::string script = AT_TITLE + "press playButton\n" + reach(3) +
+                               "swipe left\nwait 1000\nstate\npress unlockButton\nstate\n" +
+                               "answer 2\nwait 2000\nstate\n";
+    const Menu::Run run = menu.drive(script);
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+    ASSERT_EQ(run.answers.size(), 3u);
+    EXPECT_TRUE(offers(run.answers[0], "unlockButton"));
+    EXPECT_EQ(run.answers[0]["credit"], cost + 1000);
+    EXPECT_TRUE(run.answers[1]["alert"].is_object()) << "the purchase asks first";
+    const nlohmann::json& bought = run.answers[2];
+    EXPECT_EQ(bought["credit"], 1000);
+    EXPECT_FALSE(offers(bought, "unlockButton"));
+    EXPECT_TRUE(offers(bought, "playButton")) << "the level can be flown";
+    EXPECT_EQ(menu.setting("credit"), "1000");
+    EXPECT_EQ(menu.query("SELECT status FROM levels_status WHERE world_id = 1 AND level_id = 2"),
+              std::vector<std::string>{"1"});
+}
+
+TEST(MenuJourney, TheOptionsStepTheVolumesAndSwitchesIntoTheSave) {
+    const Menu menu;
+    ASSERT_EQ(menu.drive(AT_TITLE).outcome.status, 0);
+    const int music = std::stoi(menu.setting("music_volume"));
+    const int sound = std::stoi(menu.setting("sound_volume"));
+    const std::string reminders = menu.setting("reminders");
+    const std::string tutorial = menu.setting("tutorial");
+
+    const std::string script = AT_TITLE + "press optionsButton\n" + reach(2) +
+                               "press musicUpButton\nwait 100\npress musicUpButton\nwait 100\n" +
+                               "press soundDownButton\nwait 100\n" +
+                               "press remindersSwitch\nwait 500\npress tutorialSwitch\nwait 500\n" +
+                               "press optionsButton\n" + reach(1);
+    const Menu::Run run = menu.drive(script);
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+    EXPECT_EQ(menu.setting("music_volume"), std::to_string(std::min(music + 2, 10)));
+    EXPECT_EQ(menu.setting("sound_volume"), std::to_string(std::max(sound - 1, 0)));
+    EXPECT_NE(menu.setting("reminders"), reminders);
+    EXPECT_NE(menu.setting("tutorial"), tutorial);
+}
+
+TEST(MenuJourney, HoldingTheResetConfirmationResetsTheProgressAndComesBackToTheMenu) {
+    const Menu menu;
+    const std::string overlay =
+        AT_TITLE + "press optionsButton\n" + reach(2) + "press resetSwitch\nwait 1000\n";
+    // The confirmation's place, from a first look at the open overlay.
+    const Menu::Run look = menu.drive(overlay + "state\n");
+    ASSERT_EQ(look.outcome.status, 0) << look.outcome.err;
+    ASSERT_EQ(look.answers.size(), 1u);
+    std::string at;
+    for (const nlohmann::json& widget : look.answers[0]["widgets"])
+        if (widget["name"] == "resetConfirmButton")
+            at = std::to_string(widget["x"].get<double>()) + " " +
+                 std::to_string(widget["y"].get<double>());
+    ASSERT_FALSE(at.empty()) << look.answers[0]["widgets"].dump();
+    menu.query("UPDATE configuration SET value = '4321' WHERE name = 'credit'");
+
+    // A short hold does nothing; a hold of three seconds leaves for the reset.
+    const Menu::Run reset =
+        menu.drive(overlay + "down " + at + "\nwait 1000\nup " + at + "\nwait 500\nstate\ndown " +
+                   at + "\nwait 3100\nup " + at + "\nuntil scene app.pages.reset 5000\nstate\n" +
+                   "until scene app.pages.menu 30000\nuntil ready true 10000\n"
+                   "state\n");
+    ASSERT_EQ(reset.outcome.status, 0) << reset.outcome.err;
+    ASSERT_EQ(reset.answers.size(), 3u);
+    EXPECT_EQ(reset.answers[0]["scene"], "app.pages.menu");
+    EXPECT_EQ(reset.answers[0]["credit"], 4321);
+    EXPECT_EQ(reset.answers[2]["page"], 1);
+    EXPECT_EQ(reset.answers[2]["credit"], 0);
+    EXPECT_EQ(reset.answers[2]["missing"], nlohmann::json::array());
+}
+
+TEST(MenuJourney, EveryPageFindsAllItsFilesAndTextsInEveryLanguage) {
+    const std::string script =
+        AT_TITLE + "press optionsButton\n" + reach(2) + "press resetSwitch\nwait 1000\n" +
+        "press resetCancelButton\nwait 1000\npress optionsButton\n" + reach(1) +
+        "press playButton\n" + reach(3) + "swipe left\nwait 800\nswipe left\nwait 800\n" +
+        "swipe right\nwait 800\nswipe right\nwait 800\n" +
+        "press playButton\nuntil page 4 5000\nwait 500\n" + reach(3) + "state\n";
+    for (const char* language : {"en", "it", "es", "fr"}) {
+        SCOPED_TRACE(language);
+        const Menu menu;
+        const Menu::Run run = menu.drive(script, {"--language", language});
+        ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+        ASSERT_EQ(run.answers.size(), 1u);
+        EXPECT_EQ(run.answers[0]["missing"], nlohmann::json::array());
+    }
+}
+
+} // namespace
+} // namespace wobbletrek::journeys
