@@ -83,15 +83,16 @@ bool offers(const nlohmann::json& state, const std::string& name) {
 
 TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
     const Menu menu;
-    // Each step: press, then the page reached and its widgets. Loading leaves by itself and,
-    // without a run to start, comes back to the levels.
+    // Each step: press, then the page reached and its widgets. Loading leaves by itself for the
+    // run, so it comes last.
     const std::string script = AT_TITLE + "state\n" +                           // title
                                "press optionsButton\n" + reach(2) + "state\n" + // options
                                "press optionsButton\n" + reach(1) + "state\n" + // title again
                                "press playButton\n" + reach(3) + "state\n" +    // levels
+                               "press levelsBackButton\n" + reach(1) + "state\n" +
+                               "press playButton\n" + reach(3) +
                                "press playButton\nuntil page 4 5000\nstate\n" + // loading
-                               reach(3) + "state\n" +                           // levels again
-                               "press levelsBackButton\n" + reach(1) + "state\n";
+                               "until scene app.pages.game 10000\n";
     const Menu::Run run = menu.drive(script);
     ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
     const std::vector<std::pair<int, std::vector<std::string>>> expected{
@@ -99,9 +100,8 @@ TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
         {2, {"optionsButton", "musicUpButton", "soundDownButton", "resetSwitch", "tutorialSwitch"}},
         {1, {"playButton", "optionsButton"}},
         {3, {"levelsBackButton", "playButton"}},
-        {4, {}},
-        {3, {"levelsBackButton", "playButton"}},
         {1, {"playButton", "optionsButton"}},
+        {4, {}},
     };
     ASSERT_EQ(run.answers.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -116,8 +116,8 @@ TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
     // The pages still to come offer no way there.
     for (const char* hidden : {"storeButton", "leaderboardButton"})
         EXPECT_FALSE(offers(run.answers[0], hidden)) << hidden;
-    // Loading takes no touch, and leaves nothing of itself on the levels.
-    EXPECT_TRUE(widgetNames(run.answers[4]).empty());
+    // Loading takes no touch.
+    EXPECT_TRUE(widgetNames(run.answers[5]).empty());
 }
 
 TEST(MenuJourney, TheBackKeyLeadsBackFromEveryPageAndClosesTheResetOverlayFirst) {
@@ -127,9 +127,9 @@ TEST(MenuJourney, TheBackKeyLeadsBackFromEveryPageAndClosesTheResetOverlayFirst)
         "press optionsButton\n" + reach(2) + "key back\n" + reach(1) + "state\n" +
         "press optionsButton\n" + reach(2) + "press resetSwitch\nwait 1000\nkey back\n" +
         "wait 1000\nstate\n" + "key back\n" + reach(1) + "state\n" +
-        // On the loading page the key does nothing; the run's wait carries on.
+        // On the loading page the key does nothing; the run's wait carries on into the run.
         "press playButton\n" + reach(3) + "press playButton\nuntil page 4 5000\nkey back\n" +
-        "state\n" + reach(3) + "state\n";
+        "state\nuntil scene app.pages.game 10000\nstate\n";
     const Menu::Run run = menu.drive(script);
     ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
     ASSERT_EQ(run.answers.size(), 6u);
@@ -140,7 +140,7 @@ TEST(MenuJourney, TheBackKeyLeadsBackFromEveryPageAndClosesTheResetOverlayFirst)
     EXPECT_FALSE(offers(run.answers[2], "resetConfirmButton"));
     EXPECT_EQ(run.answers[3]["page"], 1);
     EXPECT_EQ(run.answers[4]["page"], 4);
-    EXPECT_EQ(run.answers[5]["page"], 3);
+    EXPECT_EQ(run.answers[5]["scene"], "app.pages.game");
 }
 
 TEST(MenuJourney, ALevelBoughtWithEnoughCoinsOpensAndTheCoinsGo) {
@@ -229,7 +229,8 @@ TEST(MenuJourney, EveryPageFindsAllItsFilesAndTextsInEveryLanguage) {
         "press resetCancelButton\nwait 1000\npress optionsButton\n" + reach(1) +
         "press playButton\n" + reach(3) + "swipe left\nwait 800\nswipe left\nwait 800\n" +
         "swipe right\nwait 800\nswipe right\nwait 800\n" +
-        "press playButton\nuntil page 4 5000\nwait 500\n" + reach(3) + "state\n";
+        "press playButton\nuntil page 4 5000\nwait 500\n" +
+        "until scene app.pages.game 10000\nwait 2000\nstate\n";
     for (const char* language : {"en", "it", "es", "fr"}) {
         SCOPED_TRACE(language);
         const Menu menu;

@@ -190,9 +190,9 @@ TEST_F(GameSceneTest, QuittingLeavesTheSceneAndStopsItsSound) {
     scene.quitGame();
     EXPECT_EQ(services_->director.scene(), scenes::GAME) << "the curtain closes first";
     runFor(700);
-    EXPECT_NE(services_->director.scene(), scenes::GAME);
+    // The menu opens on the levels, with music and an ambient loop of its own.
+    EXPECT_EQ(services_->director.scene(), scenes::MENU);
     EXPECT_EQ(services_->gamestate.getTargetPage(), 3);
-    EXPECT_FALSE(services_->mixer.currentSound("ambient"));
     EXPECT_FALSE(services_->mixer.currentSound("mothership"));
 }
 

@@ -129,16 +129,16 @@ TEST_F(MenuSceneTest, TheBackKeyClosesWhatIsOpenFirstAndDoesNothingWhileThePages
     EXPECT_EQ(scene.currentPage(), PageId::title);
 }
 
-TEST_F(MenuSceneTest, APlayWithoutAGameSceneComesBackToTheLevels) {
+TEST_F(MenuSceneTest, APlayHandsTheRunToTheGameSceneAfterTheLoadingPage) {
     menu::MenuScene& scene = open();
     scene.changeScene("app.pages.levels");
     runFor(100);
-    ASSERT_FALSE(services->director.knows(scenes::GAME));
+    ASSERT_TRUE(services->director.knows(scenes::GAME));
     scene.changeScene("play");
-    runFor(2000);
-    EXPECT_EQ(services->director.scene(), scenes::MENU);
-    EXPECT_EQ(scene.currentPage(), PageId::levels);
-    EXPECT_TRUE(scene.buttons().isEnabled());
+    runFor(1000);
+    EXPECT_EQ(services->director.scene(), scenes::MENU) << "the loading page waits first";
+    runFor(4000);
+    EXPECT_EQ(services->director.scene(), scenes::GAME);
 }
 
 TEST_F(MenuSceneTest, AResumeInTheMiddleOfAMoveLeavesTheButtonsAsTheyWere) {
