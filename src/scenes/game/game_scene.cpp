@@ -2,8 +2,10 @@
 
 #include "scenes/game/attempt.h"
 #include "scenes/game/flight.h"
+#include "scenes/game/hud.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
+#include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
 
@@ -117,6 +119,8 @@ GameScene::GameScene(Group& view, Services& services)
     resetGame(records_, impl_->start, random);
     records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
+    // Above the popups, below the curtains.
+    hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
 
     createWorld();
     updateWorldSimulation();
@@ -256,13 +260,25 @@ void GameScene::createWorld() {
                                 .yMin = -W,
                                 .yMax = W});
     world.parallax().addObject({.create = guarded([this](Group& group) -> DisplayObject* {
-                                    if (!layers_.shooting)
-                                        layers_.shooting = &group.add<Group>();
-                                    else
+                                    if (!layers_.shooting) {
+                                        FireLayer& layer = group.add<FireLayer>(impl_->particles);
+                                        layers_.shooting = &layer;
+                                        // The waves fire into this layer: they live as long as it.
+                                        waves_ = std::make_unique<Waves>(
+                                            WaveParts{.records = records_,
+                                                      .world = world_->parallax(),
+                                                      .layer = layer,
+                                                      .figures = figureServices(),
+                                                      .callbacks = weaponCallbacks(),
+                                                      .random = services_.engine.random(),
+                                                      .hero = [this] { return heroOnScreen(); }});
+                                    } else {
                                         group.insert(*layers_.shooting);
+                                    }
                                     return layers_.shooting;
                                 }),
                                 .destroy = guarded([this] {
+                                    waves_.reset();
                                     empty(layers_.shooting);
                                     layers_.shooting = nullptr;
                                 }),
@@ -846,6 +862,8 @@ void GameScene::restartGame() {
     services_.mixer.stop("effects");
     if (hud_)
         hud_->reset();
+    if (waves_)
+        waves_->reset();
     services_.mixer.fadeOut("music02", 200);
     resetAll();
     services_.subscriber.subscribeToEvent(
@@ -1143,6 +1161,10 @@ void GameScene::gameLoop(const FrameEvent& event) {
     if (regeneration.stopped && figure)
         figure->stopRegeneration();
     v.boostProgress = fillStarMeter(v.boostProgress, dt);
+    if (hud_) {
+        hud_->updateCoins(v.collected_objects.amount(ItemType::coin));
+        hud_->updatePower(v.boostProgress, v.boostProgress >= 1);
+    }
     if (shown >= 1500 && v.savingBoostUsed <= 0 && v.fastRepairUsed <= 0)
         records_.achievementVars.unstoppable = true;
     const double lead = chased.lead;

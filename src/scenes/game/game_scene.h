@@ -65,6 +65,8 @@ public:
     virtual void createEnemiesWave() = 0;
     /// Moves the carriers every frame, whatever the phase.
     virtual void moveCarriers(const FrameEvent& event, Millis dt) = 0;
+    /// A restart: every carrier and shooting enemy goes.
+    virtual void reset() = 0;
 };
 
 /// Places collectables and towers ahead of the hero.
@@ -82,6 +84,9 @@ public:
     virtual void updateEnergy(double fraction) = 0;
     /// Values outside 0..1 leave the chase bar as it is.
     virtual void updateProgress(double lead) = 0;
+    virtual void updateCoins(double coins) = 0;
+    /// `p` is what the star meter shows; `ready` once the boost can be fired.
+    virtual void updatePower(double p, bool ready) = 0;
     virtual void setOpacity(double opacity) = 0;
     virtual void reset() = 0;
 };
@@ -123,6 +128,9 @@ public:
     void setWeapons(std::unique_ptr<WeaponsPart> part) { weapons_ = std::move(part); }
 
     // What the parts share.
+    HudPart* hud() const { return hud_.get(); }
+    /// Made with the shooting layer, when the world first shows it.
+    WavesPart* waves() const { return waves_.get(); }
     Services& services() const { return services_; }
     RunRecords& records() { return records_; }
     const RunRecords& records() const { return records_; }

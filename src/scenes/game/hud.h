@@ -138,8 +138,8 @@ public:
     void setOpacity(double opacity) override;
     /// A restart: counters, bars and crystal slots back to their start.
     void reset() override;
-    void updateCoins(double coins);
-    void updatePower(double p, bool ready);
+    void updateCoins(double coins) override;
+    void updatePower(double p, bool ready) override;
 
     Group& group() { return *group_; }
     ChaseBar& chaseBar() { return *chase_; }

@@ -86,7 +86,7 @@ public:
     /// The red crystal's blast: every carrier and shooting enemy goes.
     void explodeAll();
     /// The reset of an attempt.
-    void reset();
+    void reset() override;
     void pause();
     void resume();
 

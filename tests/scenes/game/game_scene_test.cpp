@@ -1,7 +1,10 @@
 #include "engine/display/pictures.h"
 #include "scenes/fixture.h"
 #include "scenes/game/game_scene.h"
+#include "scenes/game/hud.h"
+#include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
+#include "scenes/game/waves.h"
 #include "scenes/names.h"
 
 #include <cstdlib>
@@ -210,6 +213,63 @@ TEST_F(GameSceneTest, ARestartBeginsAFreshAttemptInTheSameScene) {
     ASSERT_TRUE(scene.hero());
     fly(scene, Skill::idle, 2 * FRAME_TIME);
     EXPECT_EQ(state(scene).phase, "escaping");
+}
+
+TEST_F(GameSceneTest, TheHudShowsTheRunOnceTheEscapeIsOver) {
+    GameScene& scene = enter();
+    auto* hud = dynamic_cast<game::Hud*>(scene.hud());
+    ASSERT_NE(hud, nullptr);
+    runFor(600);
+    EXPECT_DOUBLE_EQ(hud->group().getTransparency(), 0) << "hidden before the first touch";
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(6200);
+    ASSERT_EQ(state(scene).phase, "playing");
+    EXPECT_DOUBLE_EQ(hud->group().getTransparency(), 1);
+    runFor(3000);
+    // The counter shows each digit of the distance as the frame loop last handed it over.
+    const auto shown = static_cast<int>(game::shownDistance(scene.vars().distance_covered));
+    ASSERT_GT(shown, 10);
+    EXPECT_EQ(hud->distanceCounter().shown(1), shown % 10);
+    EXPECT_EQ(hud->distanceCounter().shown(2), shown / 10 % 10);
+    const game::GameVars& v = scene.vars();
+    EXPECT_NEAR(hud->energyBar().percentage(), v.pilot_energy / v.pilotStartEnergy, 1e-9);
+    EXPECT_GT(hud->chaseBar().progress(), 0);
+    EXPECT_NEAR(hud->powerBar().progress(), v.boostProgress, 1e-9);
+
+    scene.vars().collected_objects.at(game::ItemType::coin, 1).amount += 37;
+    runFor(FRAME_TIME);
+    EXPECT_EQ(hud->coinsCounter().shown(1), 7);
+    EXPECT_EQ(hud->coinsCounter().shown(2), 3);
+    shot("hud");
+
+    scene.pauseGame();
+    scene.restartGame();
+    EXPECT_FALSE(hud->distanceCounter().shown(1)) << "a restart shows placeholders again";
+}
+
+TEST_F(GameSceneTest, OnLevelTwoAWaveSendsASaucerIntoTheShootingLayer) {
+    GameScene& scene = enter();
+    runFor(600);
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(6200);
+    ASSERT_EQ(state(scene).phase, "playing");
+    auto* waves = dynamic_cast<game::Waves*>(scene.waves());
+    ASSERT_NE(waves, nullptr) << "made with the shooting layer";
+    EXPECT_TRUE(waves->carriers().empty()) << "level 1 has no waves";
+    ASSERT_NE(dynamic_cast<FireLayer*>(scene.layers().shooting), nullptr);
+
+    scene.vars().current_level = 2;
+    runFor(FRAME_TIME);
+    ASSERT_FALSE(waves->carriers().empty()) << "the first frame on level 2 brings a wave";
+    Millis flown = 0;
+    for (; flown < 60000 && waves->shooters().empty() && state(scene).phase == "playing";
+         flown += FRAME_TIME)
+        runFor(FRAME_TIME);
+    ASSERT_FALSE(waves->shooters().empty()) << "after " << flown << " ms";
+    const game::Shooter& saucer = waves->shooters().front();
+    ASSERT_TRUE(saucer.figure);
+    EXPECT_EQ(saucer.figure->parent(), scene.layers().shooting);
+    shot("wave");
 }
 
 } // namespace
