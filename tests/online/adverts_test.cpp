@@ -4,6 +4,7 @@
 #include "online/adverts.h"
 #include "online/interstitials.h"
 #include "online/page_tracker.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,27 +17,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// A listening port on loopback stands for a reachable network.
-struct Reachable {
-    Reachable() {
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~Reachable() {
-        server.stop();
-        thread.join();
-    }
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-};
-
 class AdvertsTest : public ::testing::Test {
 protected:
     AdvertsTest() {
-        settings.set(setting::reachabilityHost, "127.0.0.1:" + std::to_string(host.port));
+        host.start();
+        settings.set(setting::reachabilityHost, host.host());
         device.init();
         for (int i = 0; i < 300 && !device.isNetworkReachable().reachable; ++i) {
             network.wait(5);
@@ -53,7 +38,8 @@ protected:
         return owner.guarded([this](const InterstitialEvent& event) { events.push_back(event); });
     }
 
-    Reachable host;
+    /// A listening port on loopback stands for a reachable network.
+    testing::LoopbackServer host;
     testing::ScratchFolder scratch;
     Folders folders{
         {.resources = scratch.path(), .documents = scratch.path(), .temporary = scratch.path()}};

@@ -11,6 +11,7 @@
 #include "online/graph_client.h"
 #include "shell/logger.h"
 #include "shell/netmanager.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -34,9 +35,10 @@ inline constexpr std::string_view USER_TOKEN = "usertoken1";
 class GraphServer {
 public:
     GraphServer() {
-        server.Get("/oauth/access_token", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("access_token=apptoken1", "text/plain");
-        });
+        loopback.server.Get("/oauth/access_token",
+                            [](const httplib::Request&, httplib::Response& res) {
+                                res.set_content("access_token=apptoken1", "text/plain");
+                            });
         const auto graph = [this](const httplib::Request& req, httplib::Response& res) {
             std::function<void(const httplib::Request&, httplib::Response&)> answer;
             {
@@ -49,16 +51,9 @@ public:
             else
                 res.set_content(R"({"id":"1001","name":"Pat"})", "application/json");
         };
-        server.Get(R"(/(.+))", graph);
-        server.Post(R"(/(.+))", graph);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~GraphServer() {
-        server.stop();
-        thread.join();
+        loopback.server.Get(R"(/(.+))", graph);
+        loopback.server.Post(R"(/(.+))", graph);
+        loopback.start();
     }
     void answer(std::function<void(const httplib::Request&, httplib::Response&)> how) {
         std::lock_guard lock(mutex);
@@ -68,16 +63,14 @@ public:
         std::lock_guard lock(mutex);
         return seen;
     }
-    std::string host() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-    httplib::Server server;
-    int port = 0;
+    std::string host() const { return loopback.url(""); }
 
 private:
     std::mutex mutex;
     std::vector<std::string> seen;
     std::function<void(const httplib::Request&, httplib::Response&)> reply;
-    std::thread thread;
+    // Last, so that it stops before the handlers lose what they work on.
+    testing::LoopbackServer loopback;
 };
 
 /// Notes the addresses the client opens; no app can take its own scheme, as on a desktop.

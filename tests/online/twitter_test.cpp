@@ -7,6 +7,7 @@
 #include "engine/system/settings.h"
 #include "online/twitter.h"
 #include "shell/logger.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -29,34 +30,27 @@ constexpr const char* CALLBACK_URL = "http://127.0.0.1:1/microblog-done";
 class Microblog {
 public:
     Microblog() {
-        server.Post("/oauth/request_token", [this](const httplib::Request& req,
-                                                   httplib::Response& res) {
+        loopback.server.Post("/oauth/request_token", [this](const httplib::Request& req,
+                                                            httplib::Response& res) {
             keep(req);
             res.set_content("oauth_token=rt1&oauth_token_secret=rs1&oauth_callback_confirmed=true",
                             "text/plain");
         });
-        server.Post("/oauth/access_token",
-                    [this](const httplib::Request& req, httplib::Response& res) {
-                        keep(req);
-                        res.set_content(accessReply, "text/plain");
-                    });
+        loopback.server.Post("/oauth/access_token",
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 keep(req);
+                                 res.set_content(accessReply, "text/plain");
+                             });
         const auto answer = [this](const httplib::Request& req, httplib::Response& res) {
             keep(req);
             res.status = status;
             res.set_content(status == 200 ? "{\"id_str\":\"1\"}" : "<html>error</html>",
                             status == 200 ? "application/json" : "text/html");
         };
-        server.Post("/1.1/statuses/update.json", answer);
-        server.Post("/1.1/statuses/update_with_media.json", answer);
-        server.Post("/1.1/friendships/create.json", answer);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~Microblog() {
-        server.stop();
-        thread.join();
+        loopback.server.Post("/1.1/statuses/update.json", answer);
+        loopback.server.Post("/1.1/statuses/update_with_media.json", answer);
+        loopback.server.Post("/1.1/friendships/create.json", answer);
+        loopback.start();
     }
     void keep(const httplib::Request& req) {
         const std::lock_guard lock(mutex);
@@ -73,16 +67,15 @@ public:
         const std::lock_guard lock(mutex);
         return requests.back();
     }
-    std::string host() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string host() const { return loopback.url(""); }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     std::vector<httplib::Request> requests;
     std::string accessReply =
         "oauth_token=at-77&oauth_token_secret=as-77&user_id=77&screen_name=pilot";
     int status = 200;
+    // Last, so that it stops before the handlers lose what they work on.
+    testing::LoopbackServer loopback;
 };
 
 /// Stands in for the web pop-up: the test plays the addresses that it would load.

@@ -2,6 +2,7 @@
 #include "engine/net/network.h"
 #include "progress/achievement_icons.h"
 #include "save_fixture.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -32,26 +33,18 @@ std::string pngBytes() {
 class IconHost {
 public:
     IconHost() {
-        server.Get(std::string(ACHIEVEMENT_ICON_PATH) + ".*",
-                   [this](const httplib::Request& req, httplib::Response& res) {
-                       const std::lock_guard lock(mutex);
-                       asked.push_back(req.path);
-                       answer(res);
-                   });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // A stop that comes before the server listens is lost, and the join would wait for ever.
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
+        loopback.server.Get(std::string(ACHIEVEMENT_ICON_PATH) + ".*",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                const std::lock_guard lock(mutex);
+                                asked.push_back(req.path);
+                                answer(res);
+                            });
+        loopback.start();
     }
     IconHost(const IconHost&) = delete;
     IconHost& operator=(const IconHost&) = delete;
-    ~IconHost() {
-        server.stop();
-        thread.join();
-    }
 
-    std::string host() const { return "127.0.0.1:" + std::to_string(port); }
+    std::string host() const { return loopback.host(); }
     void serve(Reply next) {
         const std::lock_guard lock(mutex);
         reply = next;
@@ -88,12 +81,11 @@ private:
         }
     }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     Reply reply = Reply::picture;
     std::vector<std::string> asked;
+    // Last, so that it stops before the handlers lose what they work on.
+    testing::LoopbackServer loopback;
 };
 
 /// The object host as plain http, and the maker host to watch, both at `host`.

@@ -6,6 +6,7 @@
 #include "rewards/notifications.h"
 #include "shell/logger.h"
 #include "shell/shadow_text.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -28,33 +29,25 @@ struct NoSpawner : Spawner {
 /// The push service on loopback: it answers with `status` and keeps each body it was sent.
 struct PushService {
     PushService() {
-        server.Post(std::string(PUSH_REGISTER_PATH),
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        const std::lock_guard lock(mutex);
-                        bodies.push_back(request.body);
-                        response.status = status;
-                        response.set_content(R"({"status_code":200})", "application/json");
-                    });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~PushService() {
-        server.stop();
-        thread.join();
+        loopback.server.Post(std::string(PUSH_REGISTER_PATH),
+                             [this](const httplib::Request& request, httplib::Response& response) {
+                                 const std::lock_guard lock(mutex);
+                                 bodies.push_back(request.body);
+                                 response.status = status;
+                                 response.set_content(R"({"status_code":200})", "application/json");
+                             });
+        loopback.start();
     }
     std::vector<std::string> received() {
         const std::lock_guard lock(mutex);
         return bodies;
     }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     std::vector<std::string> bodies;
     std::atomic<int> status = 200;
+    // Last, so that it stops before the handlers lose what they work on.
+    testing::LoopbackServer loopback;
 };
 
 class NotificationsTest : public ::testing::Test {
@@ -62,7 +55,7 @@ protected:
     NotificationsTest() {
         std::filesystem::create_directories(scratch / "tmp");
         database.loadDB({.resourcePath = "app/database/db.sqlite", .documentsPath = "db.sqlite"});
-        settings.set(setting::pushHost, "http://127.0.0.1:" + std::to_string(push.port));
+        settings.set(setting::pushHost, "http://127.0.0.1:" + std::to_string(push.loopback.port()));
         settings.set(setting::pushAppCode, "APP-CODE");
     }
     void frame() { runtime.runFrame(runtime.now() + FRAME_TIME); }

@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 #include "engine/net/network.h"
 #include "engine/system/scratch_folder.h"
+#include "support/loopback_server.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -18,22 +19,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// A real HTTP server on the loopback interface, on a port of its own.
-class LoopbackServer {
+/// The routes the network tests ask for, on a server of their own.
+class TestSite {
 public:
-    LoopbackServer() {
-        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+    TestSite() {
+        loopback.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Greeting", "hi");
             res.set_content("hello", "text/plain");
         });
-        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("not here", "text/plain");
         });
-        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(64 * 1024, 'b'), "application/octet-stream");
         });
-        server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream",
                                              [](std::size_t, httplib::DataSink& sink) {
                                                  const std::string block(16 * 1024, 'c');
@@ -43,7 +44,7 @@ public:
                                                  return true;
                                              });
         });
-        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider(
                 "text/plain", [this](std::size_t, httplib::DataSink& sink) {
                     sink.write("first ", 6);
@@ -54,19 +55,19 @@ public:
                     return true;
                 });
         });
-        server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hop", 302);
         });
-        server.Get("/hop", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/hop", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello", 301);
         });
-        server.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/loop", 302);
         });
-        server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd", 302);
         });
-        server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        loopback.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             std::string text = req.method + " " + req.get_header_value("X-Token") + " " + req.body;
             if (req.has_file("image")) {
                 const auto file = req.get_file_value("image");
@@ -75,23 +76,14 @@ public:
             }
             res.set_content(text, "text/plain");
         });
-        server.Get("/time.php", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/time.php", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("42", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // A stop that comes before the server listens is lost, and the join would wait for ever.
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
+        loopback.start();
     }
-    ~LoopbackServer() {
-        releaseSlow();
-        server.stop();
-        thread.join();
-    }
-    std::string url(std::string_view path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
-    }
+    ~TestSite() { releaseSlow(); }
+    std::string url(std::string_view path) const { return loopback.url(path); }
+    int port() const { return loopback.port(); }
     void releaseSlow() {
         {
             const std::lock_guard lock(mutex);
@@ -100,12 +92,11 @@ public:
         released.notify_all();
     }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    // Last, so that it stops before the handlers lose what they wait on.
+    testing::LoopbackServer loopback;
 };
 
 /// A port on which nobody listens.
@@ -143,7 +134,7 @@ protected:
         return reply.value_or(HttpResponse{.error = "no reply", .isError = true});
     }
 
-    LoopbackServer server;
+    TestSite server;
     testing::ScratchFolder scratch;
     Runtime runtime;
     Folders folders{{.resources = scratch / "resources",
@@ -307,7 +298,7 @@ TEST_F(NetworkTest, WithoutATimeHostTheServerTimeIsThisMachinesClock) {
 }
 
 TEST_F(NetworkTest, WithATimeHostTheServerTimeIsAsked) {
-    settings.set(setting::timeHost, "http://127.0.0.1:" + std::to_string(server.port));
+    settings.set(setting::timeHost, "http://127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(network.address(setting::timeHost, SERVER_TIME_PATH), server.url("/time.php"));
     EXPECT_EQ(fetch({.url = std::string(SERVER_TIME_PATH)}).body, "42");
 }
@@ -319,7 +310,7 @@ TEST_F(NetworkTest, ReachabilityIsHeardFirstAndOnChange) {
             heard[report.host].push_back(report.isReachable);
         }));
     };
-    const std::string open = "http://127.0.0.1:" + std::to_string(server.port);
+    const std::string open = "http://127.0.0.1:" + std::to_string(server.port());
     const std::string closed = "127.0.0.1:" + std::to_string(closedPort());
     listen("");
     EXPECT_EQ(network.inFlight(), 0) << "an empty host is never asked";

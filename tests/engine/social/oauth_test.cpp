@@ -3,6 +3,7 @@
 #include "engine/social/oauth.h"
 #include "engine/system/scratch_folder.h"
 #include "engine/system/url.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -161,32 +162,23 @@ public:
             res.status = status;
             res.set_content(reply, "text/plain");
         };
-        server.Post(".*", keep);
-        server.Get(".*", keep);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
+        loopback.server.Post(".*", keep);
+        loopback.server.Get(".*", keep);
+        loopback.start();
     }
-    ~Recorder() {
-        server.stop();
-        thread.join();
-    }
-    std::string url(std::string_view path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
-    }
+    std::string url(std::string_view path) const { return loopback.url(path); }
+    int port() const { return loopback.port(); }
     httplib::Request last() {
         const std::lock_guard lock(mutex);
         return requests.back();
     }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     std::vector<httplib::Request> requests;
     int status = 200;
     std::string reply;
+    // Last, so that it stops before the handlers lose what they work on.
+    testing::LoopbackServer loopback;
 };
 
 /// The members of an Authorization header, decoded (the server may have decoded them already).
@@ -253,7 +245,7 @@ TEST_F(OAuthClientTest, ASignedPostCarriesASignatureThatAnIndependentCheckAccept
     EXPECT_EQ(o["oauth_nonce"], "n0nce");
     EXPECT_EQ(o["oauth_token"], "tk");
     const std::string base =
-        "POST&http%3A%2F%2F127.0.0.1%3A" + std::to_string(server.port) +
+        "POST&http%3A%2F%2F127.0.0.1%3A" + std::to_string(server.port()) +
         "%2F1.1%2Ffriendships%2Fcreate.json&follow%3Dtrue%26oauth_consumer_key%3Dck%26oauth_"
         "nonce%3Dn0nce%26oauth_signature_method%3DHMAC-SHA1%26oauth_timestamp%3D1782043200%"
         "26oauth_token%3Dtk%26oauth_version%3D1.0%26screen_name%3Dwobble%2520trek";
@@ -274,7 +266,7 @@ TEST_F(OAuthClientTest, AnImageGoesAsAPartAndOnlyTheOAuthMembersAreSigned) {
     EXPECT_EQ(request.get_file_value("media[]").content_type, "image/jpeg");
     EXPECT_EQ(request.get_file_value("status").content, "Flew 1200 m");
     auto o = members(request.get_header_value("Authorization"));
-    const std::string base = "POST&http%3A%2F%2F127.0.0.1%3A" + std::to_string(server.port) +
+    const std::string base = "POST&http%3A%2F%2F127.0.0.1%3A" + std::to_string(server.port()) +
                              "%2F1.1%2Fstatuses%2Fupdate_with_media.json&oauth_consumer_key%"
                              "3Dck%26oauth_nonce%3Dn0nce%26oauth_signature_method%3DHMAC-SHA1%"
                              "26oauth_timestamp%3D1782043200%26oauth_token%3Dtk%26oauth_version%"

@@ -2,6 +2,7 @@
 #include "engine/net/network.h"
 #include "engine/social/webpopup.h"
 #include "engine/system/scratch_folder.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,32 +17,21 @@ namespace {
 class DialogServer {
 public:
     DialogServer() {
-        server.Get("/dialog/oauth", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/dialog/oauth", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/approve", 302);
         });
-        server.Get("/approve", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/approve", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("fb42://authorize#access_token=tok&expires_in=60", 302);
         });
-        server.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+        loopback.server.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/loop", 302);
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        loopback.start();
     }
-    ~DialogServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string address(std::string_view path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
-    }
+    std::string address(std::string_view path) const { return loopback.url(path); }
 
 private:
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+    testing::LoopbackServer loopback;
 };
 
 struct RecordingSpawner : Spawner {
