@@ -220,6 +220,8 @@ enum class PowerKind { engine, shield, cloak, magnet, life };
 
 /// The figure never moves or decides by itself: its owner places and scales it, writes `speed` and
 /// `energy`, calls its reactions, pauses and resumes it, and disposes of it before removing it.
+struct RingPop;
+
 class Character : public Group {
 public:
     Character(FigureServices services, FigureBuilders builders, ParticleSink& particles,
@@ -339,6 +341,8 @@ private:
     void adaptRangeToSpeed();
     void cleanParticleLayers();
     void emit(const EmitterSettings& settings, DisplayObject& layer, Vec2 at = {});
+    /// The shield's and the magnet's pop: one look, two sets of numbers.
+    void ringPop(const RingPop& look);
     /// "worried" when the energy runs low, else "calm".
     void restExpression();
     void alarmEnded(int reaction);

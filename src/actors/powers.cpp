@@ -221,44 +221,55 @@ void Character::stopMagnet() {
     stopTimed(*magnet_);
 }
 
-void Character::shieldPop() {
+/// How a power's ring pop looks: it grows or shrinks, fades in or out, around the figure.
+struct RingPop {
+    PowerKind kind;
+    double thickness; ///< of the pilot's width
+    double initScale, endScale, initAlpha, endAlpha;
+    Millis duration;
+    std::string_view particle;
+};
+
+void Character::ringPop(const RingPop& look) {
     const double pw = pilotWidth() * characterScale_;
     auto& pop = emitters_.generic;
     plainPop(pop);
-    pop.thickness = 3.5 * pw;
-    pop.initScale = 0.5;
-    pop.endScale = 1.2;
-    pop.initAlpha = 1;
-    pop.endAlpha = 0;
-    pop.duration = 3 * SHIELD_PERIOD;
+    pop.thickness = look.thickness * pw;
+    pop.initScale = look.initScale;
+    pop.endScale = look.endScale;
+    pop.initAlpha = look.initAlpha;
+    pop.endAlpha = look.endAlpha;
+    pop.duration = look.duration;
     pop.minRange = 1;
     pop.maxRange = 2;
-    pop.particle = "fading_sphere";
-    pop.color = powerColor(PowerKind::shield);
+    pop.particle = std::string(look.particle);
+    pop.color = powerColor(look.kind);
     pop.variation = raised(pop.color, 50);
     pop.emissionRange = {0, 1};
     pop.spin = 0;
     emit(pop, *back_);
 }
 
+void Character::shieldPop() {
+    ringPop({.kind = PowerKind::shield,
+             .thickness = 3.5,
+             .initScale = 0.5,
+             .endScale = 1.2,
+             .initAlpha = 1,
+             .endAlpha = 0,
+             .duration = 3 * SHIELD_PERIOD,
+             .particle = "fading_sphere"});
+}
+
 void Character::magnetPop() {
-    const double pw = pilotWidth() * characterScale_;
-    auto& pop = emitters_.generic;
-    plainPop(pop);
-    pop.thickness = 2.5 * pw;
-    pop.initScale = 1;
-    pop.endScale = 0;
-    pop.initAlpha = 0;
-    pop.endAlpha = 1;
-    pop.duration = 5 * MAGNET_PERIOD;
-    pop.minRange = 1;
-    pop.maxRange = 2;
-    pop.particle = "ring";
-    pop.color = powerColor(PowerKind::magnet);
-    pop.variation = raised(pop.color, 50);
-    pop.emissionRange = {0, 1};
-    pop.spin = 0;
-    emit(pop, *back_);
+    ringPop({.kind = PowerKind::magnet,
+             .thickness = 2.5,
+             .initScale = 1,
+             .endScale = 0,
+             .initAlpha = 0,
+             .endAlpha = 1,
+             .duration = 5 * MAGNET_PERIOD,
+             .particle = "ring"});
 }
 
 void Character::cloakPop() {
