@@ -41,6 +41,13 @@ const char* word(bool on) {
 }
 } // namespace
 
+void Powers::switchOff(bool running, PowerFlag kind, std::string_view name) {
+    if (!running)
+        return;
+    stage_.log("DISATTIVO " + std::string(name));
+    setCharacterPhase(kind, false);
+}
+
 void Powers::setCharacterPhase(PowerFlag kind, bool on) {
     GameVars& vars = records_.gameVars;
     Figure* hero = crew_.hero.figure;
@@ -48,14 +55,8 @@ void Powers::setCharacterPhase(PowerFlag kind, bool on) {
     case PowerFlag::boost:
         vars.onBoost = on;
         if (on) {
-            if (vars.onCloak) {
-                stage_.log("DISATTIVO CLOAK");
-                setCharacterPhase(PowerFlag::cloak, false);
-            }
-            if (vars.onShield) {
-                stage_.log("DISATTIVO SHIELD");
-                setCharacterPhase(PowerFlag::shield, false);
-            }
+            switchOff(vars.onCloak, PowerFlag::cloak, "CLOAK");
+            switchOff(vars.onShield, PowerFlag::shield, "SHIELD");
         } else if (hero) {
             hero->stopBoost();
         }
@@ -66,18 +67,9 @@ void Powers::setCharacterPhase(PowerFlag kind, bool on) {
             // Only the boost's visual gives way: its speed runs out as it would have.
             if (vars.onBoost && hero)
                 hero->stopBoost();
-            if (vars.onCloak) {
-                stage_.log("DISATTIVO CLOAK");
-                setCharacterPhase(PowerFlag::cloak, false);
-            }
-            if (vars.onShield) {
-                stage_.log("DISATTIVO SHIELD");
-                setCharacterPhase(PowerFlag::shield, false);
-            }
-            if (vars.onMagnet) {
-                stage_.log("DISATTIVO MAGNET");
-                setCharacterPhase(PowerFlag::magnet, false);
-            }
+            switchOff(vars.onCloak, PowerFlag::cloak, "CLOAK");
+            switchOff(vars.onShield, PowerFlag::shield, "SHIELD");
+            switchOff(vars.onMagnet, PowerFlag::magnet, "MAGNET");
         } else if (hero) {
             hero->stopCombo();
         }

@@ -194,6 +194,8 @@ public:
 private:
     void loadStartBonus(const StartBonus& bonus);
     void stopOnCrew(void (Figure::*stop)());
+    /// Ends a power that gives way to another, and says so in the log.
+    void switchOff(bool running, PowerFlag kind, std::string_view name);
 
     RunRecords& records_;
     Crew& crew_;
