@@ -10,8 +10,8 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
 option(WOBBLETREK_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
 
 # Options records are filled with designated initialisers that name only what differs.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Werror
-                    -Wno-missing-field-initializers)
+add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror
+                    -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 
 if(WOBBLETREK_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow)
