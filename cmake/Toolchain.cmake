@@ -13,6 +13,14 @@ option(WOBBLETREK_SANITIZE "Build with the address and undefined-behaviour sanit
 add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror
                     -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 
+option(WOBBLETREK_FUZZ "Build the fuzz target: clang, with libFuzzer's coverage" OFF)
+if(WOBBLETREK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "the fuzz target needs clang: configure with the fuzz preset")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WOBBLETREK_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow)
     add_compile_options(${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
