@@ -749,7 +749,12 @@ public:
             14);
         earning.setColor(GOLD);
         fitWidth(earning, 0.75, PICTURE_SIDE);
-        earning.setY(TITLE_Y + 22);
+        earning.setY(TITLE_Y + 28);
+        // Gold on the pale picture reads only over a firm shadow.
+        for (ShadowText* line : {&name, &earning}) {
+            line->setShadowAlpha(0.9);
+            line->setShadowDistance(2);
+        }
         if (const int saving = savingPercent(descriptor_.saving); saving > 0) {
             ShadowText& line = words().newText(
                 *this,
@@ -895,7 +900,7 @@ int savingPercent(double saving) {
         r -= r % 10;
     if (r >= 100)
         r -= r % 100;
-    return r;
+    return std::max(0, r);
 }
 
 std::array<Color, 2> itemGradient(int id) {

@@ -56,7 +56,7 @@ std::optional<StoreTab> maxBuyable(const std::vector<std::optional<int>>& counts
 /// never below half a unit or above fifteen.
 double statBarUnits(double value);
 /// A coin pack's advantage as the percent it shows: rounded to 5, then cut down to tens from 10 on
-/// and to hundreds from 100 on. 0 or less shows nothing.
+/// and to hundreds from 100 on. 0 shows nothing.
 int savingPercent(double saving);
 
 /// The gradient colours of a store item's block, top first.
