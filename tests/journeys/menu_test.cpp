@@ -114,7 +114,7 @@ TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
         EXPECT_EQ(state["missing"], nlohmann::json::array());
     }
     // The pages still to come offer no way there.
-    for (const char* hidden : {"storeButton", "leaderboardButton"})
+    for (const char* hidden : {"leaderboardButton"})
         EXPECT_FALSE(offers(run.answers[0], hidden)) << hidden;
     // Loading takes no touch.
     EXPECT_TRUE(widgetNames(run.answers[5]).empty());

@@ -5,6 +5,7 @@
 #include "scenes/menu/loading_page.h"
 #include "scenes/menu/options_page.h"
 #include "scenes/menu/social_page.h"
+#include "scenes/menu/store_page.h"
 #include "scenes/menu/title_page.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
@@ -30,6 +31,7 @@ PageMakers menuPages() {
     return {.title = [](PageHost& host) { return std::make_unique<TitlePage>(host); },
             .options = [](PageHost& host) { return std::make_unique<OptionsPage>(host); },
             .levels = [](PageHost& host) { return std::make_unique<LevelPage>(host); },
+            .store = [](PageHost& host) { return std::make_unique<StorePage>(host); },
             .social = [](PageHost& host) { return std::make_unique<SocialPage>(host); },
             .load = [](PageHost& host) { return std::make_unique<LoadingPage>(host); }};
 }

@@ -252,6 +252,10 @@ void TitlePage::exitPage(std::string_view destination) {
                                 .alpha = 0,
                                 .transition = easing::inOutQuad});
     const std::string target(destination);
+    if (destination == target::STORE) {
+        slideToStore();
+        return;
+    }
     tween.to(*title_, {.time = 500,
                        .y = title_->getY() - host_.height(),
                        .transition = easing::inBack,
@@ -270,6 +274,26 @@ void TitlePage::exitPage(std::string_view destination) {
     }
     if (toOptions)
         tween.to(*options_, {.time = 500, .rotation = 90, .transition = easing::inOutQuad});
+}
+
+/// The whole page slides down a screen while the camera rises and the store comes down from above.
+void TitlePage::slideToStore() {
+    Transition& tween = host_.services().transition;
+    if (Page* store = host_.page(PageId::store))
+        store->setBackTarget(target::TITLE);
+    const double h = host_.height();
+    const std::array<std::pair<DisplayObject*, double>, 6> slides{{{title_, 1000},
+                                                                   {play_, 850},
+                                                                   {options_, 900},
+                                                                   {store_, 1000},
+                                                                   {help_, 1000},
+                                                                   {leaderboard_, 800}}};
+    for (auto [element, time] : slides)
+        tween.to(*element,
+                 {.time = time, .y = element->getY() + h, .transition = easing::inOutQuad});
+    tween.to(*rays_, {.time = 250, .xScale = 0, .yScale = 0, .alpha = 0});
+    host_.moveCamera(WORLD_Y_MENU, cameraHeight(PageId::store, h), 1000);
+    host_.changePage(target::STORE);
 }
 
 void TitlePage::touchHelp() {

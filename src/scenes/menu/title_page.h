@@ -58,6 +58,7 @@ private:
     void readyStep();
     void pulse();
     void touchHelp();
+    void slideToStore();
     void enableControls(bool on);
     Button& makeButton(std::string name, std::string image, std::string over, double size,
                        std::string target);
