@@ -183,7 +183,9 @@ TEST(MenuJourney, TheOptionsStepTheVolumesAndSwitchesIntoTheSave) {
                                "press musicUpButton\nwait 100\npress musicUpButton\nwait 100\n" +
                                "press soundDownButton\nwait 100\n" +
                                "press remindersSwitch\nwait 500\npress tutorialSwitch\nwait 500\n" +
-                               "press optionsButton\n" + reach(1);
+                               "press optionsButton\n" +
+                               // With the tutorial seen, the day's reward waits on the title.
+                               "wait 3000\ntap 284 160\n" + reach(1);
     const Menu::Run run = menu.drive(script);
     ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
     EXPECT_EQ(menu.setting("music_volume"), std::to_string(std::min(music + 2, 10)));

@@ -7,6 +7,7 @@
 #include "actors/weapons.h"
 #include "scenes/game/run_records.h"
 #include "scenes/scene.h"
+#include "widgets/button_group.h"
 #include "world/level.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ class Services;
 } // namespace wobbletrek
 
 namespace wobbletrek::game {
+
+class PausePage;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -153,6 +156,13 @@ public:
     std::optional<Vec2> heroOnScreen() const;
     Size content() const { return content_; }
     Millis now() const;
+    /// Every button of the scene's pages answers only while it is enabled.
+    ButtonGroup& buttons() { return buttons_; }
+    PausePage* pausePage() const { return pausePage_.get(); }
+    /// The white flash of a restart.
+    DisplayObject* flashCurtain() const;
+    /// Whether the touch layer flies the hero.
+    void setTouchEnabled(bool on);
 
     // The attempt.
     /// A wingman far behind the hero; answers its place in `wingmen` from 1.
@@ -230,6 +240,8 @@ private:
     std::unique_ptr<HudPart> hud_;
     std::unique_ptr<RescuePart> rescue_;
     std::unique_ptr<WeaponsPart> weapons_;
+    ButtonGroup buttons_;
+    std::unique_ptr<PausePage> pausePage_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -19,6 +19,7 @@
 namespace wobbletrek::menu {
 namespace {
 
+constexpr std::string_view LOGIN_LISTENER = "menuPageOnLogin";
 constexpr std::string_view COIN_ICON = "media/images/universal/notifications/icons/coin_icon.png";
 
 std::size_t slot(PageId page) {
@@ -128,6 +129,15 @@ void MenuScene::enterScene() {
     systemListener_ = s.engine.runtime().system.add(
         guarded([this](const SystemEvent& event) { onSystem(event); }));
     s.store.setPurchaseCallback(guarded([this] { coinsUpdate(); }));
+    if (!s.facebook.isLogged().logged)
+        s.facebook.addEventListener(LOGIN_LISTENER, SessionPhase::login,
+                                    guarded([this] { onFacebookLogin(); }));
+}
+
+void MenuScene::onFacebookLogin() {
+    if (auto* title = dynamic_cast<TitlePage*>(page(PageId::title)))
+        title->removeConnectButton();
+    coinsUpdate();
 }
 
 Page* MenuScene::page(PageId id) {
@@ -301,6 +311,7 @@ void MenuScene::exitScene(std::string_view scene) {
     services_.mixer.fadeOut("music02", static_cast<Millis>(AMBIENT_FADE));
     services_.mixer.fadeOut("ambient", static_cast<Millis>(AMBIENT_FADE));
     services_.store.setPurchaseCallback({});
+    services_.facebook.removeEventListener(LOGIN_LISTENER);
     services_.transition.to(
         sceneFade_, {.time = EXIT_FADE,
                      .alpha = 1,
