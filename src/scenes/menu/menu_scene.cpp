@@ -145,8 +145,10 @@ Page* MenuScene::page(PageId id) {
 }
 
 bool MenuScene::opens(std::string_view target) const {
-    if (const std::optional<PageId> id = pageNamed(target))
-        return built_[slot(*id)];
+    if (const std::optional<PageId> id = pageNamed(target)) {
+        const Page* built = pages_[slot(*id)].get();
+        return built_[slot(*id)] && !(built && built->offersNothing());
+    }
     if (target == target::PLAY)
         return services_.director.knows(scenes::GAME);
     return target == target::RESET;

@@ -141,6 +141,8 @@ public:
     /// overlay, a browser window) and answers `stay`.
     virtual BackKey back() = 0;
 
+    /// A page that stands but has nothing to show is not led to (the social page without deals).
+    virtual bool offersNothing() const { return false; }
     /// Builds the real content of the page's carousels, on the way to the page.
     virtual void load() {}
     /// The credit changed: refresh blocks and prices (the counters are the scene's).

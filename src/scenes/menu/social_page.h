@@ -82,6 +82,7 @@ public:
     const std::string& backTarget() const { return backTarget_; }
     /// The deals on offer when the page was built, in carousel order.
     const std::vector<std::string>& dealNames() const { return names_; }
+    bool offersNothing() const override { return names_.empty(); }
 
 private:
     class Block;

@@ -76,12 +76,16 @@ TEST(StoreRules, StatBarsAndSavingsAsTheBlocksShowThem) {
 
 class StorePageTest : public testing_scenes::ScenesTest {
 protected:
-    StorePage& open(DeviceKind device, long long credit) {
+    StorePage& open(DeviceKind device, long long credit, bool dealsDone = false) {
         Services& s = start(device);
         const BootFacts facts{.firstInstall = true};
         for (const BootStep& step : startupSteps(s, facts))
             step.run();
         s.gamestate.setCredit(credit);
+        if (dealsDone) {
+            s.database.exec("UPDATE social SET status = 1");
+            s.social.reload();
+        }
         services = &s;
         s.director.changeScene(scenes::MENU);
         engine().runtime().settle();
@@ -190,8 +194,15 @@ TEST_F(StorePageTest, SelectingAPilotIsKeptInTheSettings) {
     EXPECT_EQ(std::get<std::string>(rows[0].at("value")), "2");
 }
 
-TEST_F(StorePageTest, FreeCoinsWithoutDealsSaysSoAndStays) {
-    StorePage& page = open(DeviceKind::ios, 0);
+TEST_F(StorePageTest, FreeCoinsLeadToTheDealsOrSayThereAreNone) {
+    StorePage& offering = open(DeviceKind::ios, 0);
+    enterStore();
+    offering.freeCoins();
+    runFor(3000);
+    EXPECT_FALSE(services->engine.alerts().open());
+    EXPECT_EQ(scene->currentPage(), PageId::social);
+
+    StorePage& page = open(DeviceKind::ios, 0, true);
     enterStore();
     page.freeCoins();
     EXPECT_TRUE(services->engine.alerts().open());
