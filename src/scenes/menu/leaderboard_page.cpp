@@ -96,7 +96,7 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
     ShadowText& points = shared.text(*this, utils::numberText(entry.rankPoints), 20);
     points.setColor(WHITE);
     points.setShadowColor(BLACK);
-    LeaderboardShared::fit(points, STAR_SIZE * STAR_SCALE * 0.9);
+    LeaderboardShared::fit(points, STAR_SIZE * STAR_SCALE * 0.65);
     points.setPosition(starX, r / 2);
 
     // What stands at the right end keeps the words clear of it.
@@ -115,6 +115,9 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
     if (tab == LeaderboardTabKind::scores) {
         ShadowText& score = shared.text(*this, utils::numberText(std::max(entry.score, 0.0)), 26);
         score.setColor(newGradient({255, 150, 0}, {255, 255, 0}));
+        // The player's stripe is as warm as the figures: a firmer shadow keeps them legible.
+        score.setShadowColor(BLACK);
+        score.setShadowAlpha(0.75);
         LeaderboardShared::fit(score, std::min(0.575 * w, room));
         placeLeft(score, textX, r * 0.58);
         const int level = std::clamp(entry.discovered, 1, parameters::TOTAL_LEVELS);
