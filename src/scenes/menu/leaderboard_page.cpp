@@ -406,7 +406,7 @@ void LeaderboardPage::buildHeader() {
     for (Button* button : tabButtons_)
         button->setX(button->getX() - barWidth / 2);
     // The bar keeps clear of the close button on both sides, so that it stays in the middle.
-    const double room = w - 2 * (closeSide + 2 * m);
+    const double room = w - 2 * (closeSide + 5 * m);
     tabBar_->scale(std::min({1.0, 0.9 * w / barWidth, room / barWidth}));
     tabBar_->setPosition(w / 2, g.header() / 2);
     markTab(LeaderboardTabKind::scores);
