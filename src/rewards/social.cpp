@@ -225,7 +225,8 @@ std::string SocialDeals::getLeaderboardPayload(std::string_view network,
     if (info.type == "score")
         out = utils::replace(out, "__USER_SCORE__", wholeNumber(info.score));
     else if (info.type == "leaderboard")
-        out = utils::replace(out, "__USER_RANK__", std::to_string(info.rank));
+        out = utils::replace(out, "__USER_RANK__",
+                             info.rankName.empty() ? std::to_string(info.rank) : info.rankName);
     else if (info.type == "achievements") {
         out = utils::replace(out, "__USER_ACHIEVEMENTS__", std::to_string(info.achievements));
         out =

@@ -63,6 +63,8 @@ struct LeaderboardInfo {
     std::string type;
     double score = 0;
     int rank = 0;
+    /// The rank as the leaderboard names it; a post says the name rather than the number.
+    std::string rankName;
     int achievements = 0;
     int total_achievements = 0;
     int points = 0;

@@ -96,7 +96,7 @@ TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
     const Menu::Run run = menu.drive(script);
     ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
     const std::vector<std::pair<int, std::vector<std::string>>> expected{
-        {1, {"playButton", "optionsButton", "helpButton"}},
+        {1, {"playButton", "optionsButton", "helpButton", "leaderboardButton"}},
         {2, {"optionsButton", "musicUpButton", "soundDownButton", "resetSwitch", "tutorialSwitch"}},
         {1, {"playButton", "optionsButton"}},
         {3, {"levelsBackButton", "playButton"}},
@@ -113,9 +113,9 @@ TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
             EXPECT_TRUE(offers(state, name)) << name;
         EXPECT_EQ(state["missing"], nlohmann::json::array());
     }
-    // The pages still to come offer no way there.
-    for (const char* hidden : {"leaderboardButton"})
-        EXPECT_FALSE(offers(run.answers[0], hidden)) << hidden;
+    // Every page has its way in from the title.
+    for (const char* corner : {"storeButton", "leaderboardButton"})
+        EXPECT_TRUE(offers(run.answers[0], corner)) << corner;
     // Loading takes no touch.
     EXPECT_TRUE(widgetNames(run.answers[5]).empty());
 }

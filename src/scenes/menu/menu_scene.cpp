@@ -1,6 +1,7 @@
 #include "scenes/menu/menu_scene.h"
 
 #include "scenes/menu/coin_display.h"
+#include "scenes/menu/leaderboard_page.h"
 #include "scenes/menu/level_page.h"
 #include "scenes/menu/loading_page.h"
 #include "scenes/menu/options_page.h"
@@ -34,7 +35,8 @@ PageMakers menuPages() {
             .levels = [](PageHost& host) { return std::make_unique<LevelPage>(host); },
             .store = [](PageHost& host) { return std::make_unique<StorePage>(host); },
             .social = [](PageHost& host) { return std::make_unique<SocialPage>(host); },
-            .load = [](PageHost& host) { return std::make_unique<LoadingPage>(host); }};
+            .load = [](PageHost& host) { return std::make_unique<LoadingPage>(host); },
+            .leaderboard = [](PageHost& host) { return std::make_unique<LeaderboardPage>(host); }};
 }
 
 MenuScene::MenuScene(Group& view, Services& services, const PageMakers& makers,
