@@ -2,6 +2,7 @@
 
 #include "rich_save.h"
 #include "session.h"
+#include "way.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +15,10 @@
 namespace wobbletrek::monkey {
 namespace {
 
+using steer::isTitle;
+using steer::nextStepBack;
 using steer::Session;
+using steer::where;
 using Json = nlohmann::json;
 
 /// The monkey plays in bursts, with a look at the state after each.
@@ -24,43 +28,6 @@ constexpr double PATIENCE = 180;
 /// Presses and waits allowed on the way back to the title.
 constexpr int WAY_BACK_STEPS = 60;
 constexpr const char* AT_TITLE = "until scene app.pages.menu 30000";
-
-/// The way back from every page and overlay, by the buttons a player sees, nearest first. The
-/// levels button quits a run from the pause page and the results.
-constexpr std::string_view WAY_BACK[] = {
-    "socialBrowserCloseButton", "leaderboardCloseButton", "resetCancelButton", "storeBackButton",
-    "socialBackButton",         "levelsBackButton",       "levelsButton",      "pauseButton",
-};
-
-bool isTitle(const Json& state) {
-    return state["scene"] == "app.pages.menu" && state["page"] == 1 && state["ready"] == true;
-}
-
-std::string where(const Json& state) {
-    return fmt::format("scene {} page {} ready {} phase {} alert {}", state["scene"].dump(),
-                       state["page"].dump(), state["ready"].dump(), state["phase"].dump(),
-                       state["alert"].is_null() ? "none" : state["alert"]["title"].dump());
-}
-
-bool offers(const Json& state, std::string_view name) {
-    return std::ranges::any_of(state["widgets"],
-                               [&](const Json& widget) { return widget["name"] == name; });
-}
-
-/// The next step of the way back, or none when there is only waiting to do.
-std::string nextStep(const Json& state, int attempt) {
-    if (!state["alert"].is_null())
-        return "answer 0";
-    for (const std::string_view name : WAY_BACK)
-        if (offers(state, name))
-            return "press " + std::string(name);
-    if (state["page"] == 2 && offers(state, "optionsButton"))
-        return "press optionsButton";
-    // The day's reward covers the title until a touch collects it.
-    if (state["page"] == 1 && state["ready"] == false && attempt % 3 == 2)
-        return "tap 160 160";
-    return "wait 1000";
-}
 
 class Seed {
 public:
@@ -173,7 +140,7 @@ private:
                 return fail(fmt::format("{}: no way back to the title: stuck at {}", doing,
                                         where(state))),
                        std::nullopt;
-            session.send(nextStep(state, attempt));
+            session.send(nextStepBack(state, attempt));
             session.send("wait 300");
             auto next = session.state(patience());
             if (!next)

@@ -1,0 +1,48 @@
+/// An hour of play in one game: page tours and runs, with what it holds measured at each return
+/// to the title, where everything a visit made must be gone again.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wobbletrek::soak {
+
+struct Setup {
+    std::filesystem::path drive;
+    std::filesystem::path out;
+    /// Virtual minutes of play, and returns to the title, that the soak reaches at least.
+    double minutes = 60;
+    int returns = 30;
+    /// A frame's cost is measured by `bench` this often, in returns, and at the last.
+    int benchEvery = 10;
+    /// Real seconds that one command may take.
+    double patience = 600;
+};
+
+/// What stood at the title on one return.
+struct Visit {
+    int number = 0;
+    std::string route;
+    double virtualSeconds = 0;
+    /// The least `objects`, `listeners`, `tweens` and `timers` of a few looks.
+    std::vector<int> counts;
+    long residentKib = 0;
+    /// `update_ms` and `draw_ms` p50, when the return was benched.
+    std::optional<double> updateMs, drawMs;
+};
+
+struct Report {
+    std::vector<Visit> visits;
+    std::vector<std::string> faults;
+};
+
+Report soak(const Setup& setup);
+
+/// The faults that the visits show: counts off those of the first return by the same route,
+/// memory or a frame's cost that grew from the early returns to the late ones.
+std::vector<std::string> judge(const std::vector<Visit>& visits);
+
+} // namespace wobbletrek::soak
