@@ -22,16 +22,17 @@ constexpr int WAY_BACK_STEPS = 60;
 constexpr int BENCH_MS = 3000;
 /// A run ends by itself or after this long.
 constexpr int RUN_MS = 150000;
-/// The title's idle effects come and go: each count is the least of a few looks.
-constexpr int LOOKS = 4;
+constexpr int LOOKS = 8;
 constexpr int LOOK_EVERY_MS = 500;
 /// Early and late returns whose memory and frame cost are compared; the very first is left out,
 /// since the first run loads what every later one shares.
 constexpr std::size_t SPAN = 5;
-constexpr double MEMORY_SLACK_KIB = 8 * 1024;
-constexpr double MEMORY_SLACK_SHARE = 0.05;
+/// The allocator keeps pages that were freed: resident memory moves by up to 20 MiB between
+/// returns with no trend.
+constexpr double MEMORY_SLACK_KIB = 24 * 1024;
 constexpr double COST_SLACK_SHARE = 0.25;
 constexpr double COST_SLACK_MS = 0.3;
+constexpr double SHORTEST_FILL_MS = 0.01;
 
 /// A visit away from the title and back; runs come often, since they are the most of a game.
 constexpr const char* ROUTES[] = {"run", "options", "run",         "store",
@@ -130,9 +131,12 @@ private:
                 return false;
             for (std::size_t c = 0; c < std::size(COUNTS); ++c) {
                 const int count = state->at(COUNTS[c]).get<int>();
-                if (k == 0)
+                if (k == 0) {
                     seen.counts.push_back(count);
+                    seen.highest.push_back(count);
+                }
                 seen.counts[c] = std::min(seen.counts[c], count);
+                seen.highest[c] = std::max(seen.highest[c], count);
             }
         }
         seen.virtualSeconds = now_ / 1000;
@@ -144,14 +148,15 @@ private:
             if (!bench)
                 return look(), false;
             seen.updateMs = bench->at("update_ms").at("p50").get<double>();
-            seen.drawMs = bench->at("draw_ms").at("p50").get<double>();
+            seen.drawFills = bench->at("draw_ms").at("p50").get<double>() /
+                             std::max(bench->at("fill_ms").get<double>(), SHORTEST_FILL_MS);
         }
         std::printf("return %d after %s, %.0f s played: objects %d, listeners %d, tweens %d, "
                     "timers %d; %ld MiB",
                     number, route.c_str(), seen.virtualSeconds, seen.counts[0], seen.counts[1],
                     seen.counts[2], seen.counts[3], seen.residentKib / 1024);
         if (seen.updateMs)
-            std::printf("; update %.3f ms, draw %.3f ms", *seen.updateMs, *seen.drawMs);
+            std::printf("; update %.3f ms, draw %.1f fills", *seen.updateMs, *seen.drawFills);
         std::printf("\n");
         std::fflush(stdout);
         report_.visits.push_back(std::move(seen));
@@ -181,13 +186,21 @@ std::vector<std::string> judge(const std::vector<Visit>& visits) {
     std::vector<std::string> faults;
     if (visits.empty())
         return {"the title was never reached"};
-    const Visit& first = visits.front();
-    for (const Visit& visit : visits)
+    // A page keeps what it loaded while the menu stands, so each return is held to the first
+    // one by the same route; every route starts from a menu that a run has just built. What
+    // stays in every look above the most seen then is left over; what is missing from every
+    // look went too.
+    std::map<std::string, const Visit*> firstBy;
+    for (const Visit& visit : visits) {
+        const Visit& first = *firstBy.try_emplace(visit.route, &visit).first->second;
         for (std::size_t k = 0; k < std::size(COUNTS); ++k)
-            if (visit.counts[k] != first.counts[k])
-                faults.push_back(fmt::format("return {} after {}: {} {}, not {} as at the first",
+            if (visit.counts[k] > first.highest[k] || visit.highest[k] < first.counts[k])
+                faults.push_back(fmt::format("return {} after {}: {} {} to {}, not {} to {} as "
+                                             "on return {}",
                                              visit.number, visit.route, COUNTS[k], visit.counts[k],
-                                             first.counts[k]));
+                                             visit.highest[k], first.counts[k], first.highest[k],
+                                             first.number));
+    }
     const auto range = [&](auto pick, bool late) {
         std::vector<double> values;
         for (std::size_t k = 1; k < visits.size(); ++k)
@@ -200,7 +213,7 @@ std::vector<std::string> judge(const std::vector<Visit>& visits) {
     };
     const auto memory = [](const Visit& visit) { return std::optional<double>(visit.residentKib); };
     const double early = range(memory, false), late = range(memory, true);
-    if (late > early + std::max(MEMORY_SLACK_KIB, early * MEMORY_SLACK_SHARE))
+    if (late > early + MEMORY_SLACK_KIB)
         faults.push_back(
             fmt::format("memory grew from {:.0f} to {:.0f} MiB", early / 1024, late / 1024));
     std::vector<const Visit*> benched;
@@ -209,7 +222,7 @@ std::vector<std::string> judge(const std::vector<Visit>& visits) {
             benched.push_back(&visit);
     if (benched.size() >= 2)
         for (const auto& [name, pick] :
-             {std::pair{"update", &Visit::updateMs}, std::pair{"draw", &Visit::drawMs}}) {
+             {std::pair{"update", &Visit::updateMs}, std::pair{"draw", &Visit::drawFills}}) {
             const double before = *(benched.front()->*pick), after = *(benched.back()->*pick);
             if (after > before * (1 + COST_SLACK_SHARE) + COST_SLACK_MS)
                 faults.push_back(

@@ -27,11 +27,14 @@ struct Visit {
     int number = 0;
     std::string route;
     double virtualSeconds = 0;
-    /// The least `objects`, `listeners`, `tweens` and `timers` of a few looks.
-    std::vector<int> counts;
+    /// The least and the most `objects`, `listeners`, `tweens` and `timers` of a few looks: the
+    /// title's idle effects come and go.
+    std::vector<int> counts, highest;
     long residentKib = 0;
-    /// `update_ms` and `draw_ms` p50, when the return was benched.
-    std::optional<double> updateMs, drawMs;
+    /// `update_ms` p50, and `draw_ms` p50 in multiples of `fill_ms`, when the return was
+    /// benched: the renderer shares the processor, so its time is held to a yardstick of the
+    /// same moment.
+    std::optional<double> updateMs, drawFills;
 };
 
 struct Report {
@@ -41,7 +44,7 @@ struct Report {
 
 Report soak(const Setup& setup);
 
-/// The faults that the visits show: counts off those of the first return by the same route,
+/// The faults that the visits show: counts outside those of the first return by the same route,
 /// memory or a frame's cost that grew from the early returns to the late ones.
 std::vector<std::string> judge(const std::vector<Visit>& visits);
 
