@@ -135,8 +135,9 @@ protected:
         made.setShadowAlpha(1);
         made.setAngle(6);
         fitWidth(made, 0.325);
+        // On the frame's corner, like a sticker, so that a long name under it stays readable.
         made.setReferencePoint(ReferencePoint::topRight);
-        made.setPosition(B / 2 - 8, -B / 2 + 8);
+        made.setPosition(B / 2 + 6, -B / 2 - 8);
     }
 
     /// A field of the block's size, cut to its outline.
@@ -761,7 +762,10 @@ public:
                 utils::replace(text("store_saving_text"), "__AMOUNT__", std::to_string(saving)),
                 16);
             line.setColor(newGradient({255, 255, 0}, {0, 220, 0}));
+            // Over the heap of coins the words need a dark, close shadow to stand out.
             line.setShadowColor(BLACK);
+            line.setShadowAlpha(1);
+            line.setShadowDistance(3);
             fitWidth(line, 0.75, PICTURE_SIDE);
             line.setY(B * 0.06);
         }

@@ -390,6 +390,9 @@ void TitlePage::slideToStore() {
     for (auto [element, time] : slides)
         tween.to(*element,
                  {.time = time, .y = element->getY() + h, .transition = easing::inOutQuad});
+    if (connect_)
+        tween.to(*connect_,
+                 {.time = 850, .y = connect_->getY() + h, .transition = easing::inOutQuad});
     tween.to(*rays_, {.time = 250, .xScale = 0, .yScale = 0, .alpha = 0});
     host_.moveCamera(WORLD_Y_MENU, cameraHeight(PageId::store, h), 1000);
     host_.changePage(target::STORE);
