@@ -773,6 +773,7 @@ public:
         display().newImageRect(tag, PRICE_AREA, BIG_BUTTON_SIZE.width, BIG_BUTTON_SIZE.height);
         price_ = &words().newText(tag, descriptor_.localizedPrice, 14, {.shadow = false});
         price_->setColor(BLACK);
+        fitWidth(*price_, 0.7, BIG_BUTTON_SIZE.width);
         tag.setY(PRICE_Y + 4);
         buy_ = &button("buyButton", "button_text_buy", YELLOW, BUTTONS_Y, [this] {
             s_.log("TRYING TO BUY PACK " + std::to_string(id_));
