@@ -1,6 +1,7 @@
 // Journeys through the menu: every move between its pages, both ways, by pressing its buttons by
 // name; the back key; buying a level; the options and their save; the reset of progress.
 #include "journeys/process.h"
+#include "journeys/sandbox.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -118,6 +119,46 @@ TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
         EXPECT_TRUE(offers(run.answers[0], corner)) << corner;
     // Loading takes no touch.
     EXPECT_TRUE(widgetNames(run.answers[5]).empty());
+}
+
+TEST(MenuJourney, EveryMoveThroughTheStoreSocialAndLeaderboardGoesBothWaysInEveryLanguage) {
+    // On a desktop a block short of coins offers both the free coins and the store. Each step:
+    // the button pressed, or a swipe, and the page it leads to or stays on.
+    const std::vector<std::pair<std::string, int>> steps{
+        {"storeButton", 5},       {"storeBackButton", 1},        // title <-> store
+        {"leaderboardButton", 7}, {"leaderboardCloseButton", 1}, // title <-> leaderboard
+        {"playButton", 3},        {"swipe", 3},                  // a locked level
+        {"coinsStoreButton", 5},  {"storeBackButton", 3},        // levels <-> store
+        {"freeButton", 6},        {"socialBackButton", 3},       // levels <-> social
+        {"levelsBackButton", 1},  {"storeButton", 5},
+        {"pilotsTab", 5},         {"swipe", 5},            // a pilot not bought yet
+        {"freeButton", 6},        {"socialBackButton", 5}, // store <-> social
+        {"storeBackButton", 1},
+    };
+    std::string script = AT_TITLE;
+    for (const auto& [button, page] : steps)
+        script += (button == "swipe"         ? "swipe left\nwait 1000\n"
+                   : button.ends_with("Tab") ? "press " + button + "\nwait 300\n"
+                                             : "press " + button + "\n" + reach(page)) +
+                  "state\n";
+    // The social page opens only while it has deals, and the deals come from the network.
+    const Scratch scratch;
+    const Sandbox sandbox(scratch);
+    ASSERT_NE(sandbox.port(), 0);
+    for (const char* language : {"en", "fr", "it", "es"}) {
+        SCOPED_TRACE(language);
+        const Menu menu;
+        const Menu::Run run = menu.drive(script, {"--device", "desktop", "--language", language,
+                                                  "--settings", sandbox.settings().string()});
+        ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
+        ASSERT_EQ(run.answers.size(), steps.size());
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            SCOPED_TRACE(steps[k].first + " at step " + std::to_string(k));
+            EXPECT_EQ(run.answers[k]["page"], steps[k].second);
+            EXPECT_EQ(run.answers[k]["ready"], true);
+            EXPECT_EQ(run.answers[k]["missing"], nlohmann::json::array());
+        }
+    }
 }
 
 TEST(MenuJourney, TheBackKeyLeadsBackFromEveryPageAndClosesTheResetOverlayFirst) {

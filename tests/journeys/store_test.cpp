@@ -29,10 +29,13 @@ public:
         std::vector<nlohmann::json> answers;
     };
 
-    Run drive(const std::string& script, const std::string& device) const {
-        const std::vector<std::string> words{
-            DRIVE_PROGRAM, "--data", data().string(), "--device",
-            device,        "--size", "1280x720",      scratch_.write("script", script)};
+    /// With `log` the game's log lines come out among the answers.
+    Run drive(const std::string& script, const std::string& device, bool log = false) const {
+        std::vector<std::string> words{DRIVE_PROGRAM, "--data", data().string(), "--device",
+                                       device,        "--size", "1280x720"};
+        if (log)
+            words.push_back("--log");
+        words.push_back(scratch_.write("script", script));
         Run done{.outcome = run(words, scratch_.path(), {"DISPLAY", "WAYLAND_DISPLAY"})};
         std::istringstream lines(done.outcome.out);
         for (std::string line; std::getline(lines, line);)
@@ -121,6 +124,16 @@ TEST(StoreJourney, APowerTierAPilotABonusAndACoinPackStayBoughtAfterARestart) {
     EXPECT_TRUE(shows(again.answers[0], "Power Star"));
     EXPECT_FALSE(shows(again.answers[0], "Maxi Star"));
     EXPECT_TRUE(offers(again.answers[1], "selectButton"));
+
+    // The next run flies with the star the store sold.
+    const Shop::Run flight = shop.drive("until scene app.pages.menu 20000\nuntil ready true 5000\n"
+                                        "press playButton\nuntil page 3 5000\n"
+                                        "until ready true 5000\npress playButton\n"
+                                        "until scene app.pages.game 10000\n",
+                                        "ios", true);
+    ASSERT_EQ(flight.outcome.status, 0) << flight.outcome.err;
+    EXPECT_NE(flight.outcome.out.find("POWER LEVEL star -> 2"), std::string::npos);
+    EXPECT_NE(flight.outcome.out.find("POWER LEVEL shield -> 1"), std::string::npos);
 }
 
 TEST(StoreJourney, OnAndroidTheBarHasNoCoinsTabAndTheBackButtonLeadsHome) {

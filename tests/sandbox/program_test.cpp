@@ -74,6 +74,15 @@ TEST(SandboxProgram, WritesSettingsThatPointEveryHostAtItAndLogsEachRequest) {
           setting::objectHost, setting::analyticsHost, setting::socialAppId,
           setting::microblogConsumerSecret, setting::pushAppCode, setting::trackerAccount})
         EXPECT_TRUE(settings.contains(std::string(name))) << name;
+    // The newsletter and the support desk are written to, not visited.
+    for (const auto name : {setting::newsletterAddress, setting::supportEmail}) {
+        const auto address = settings.find(std::string(name));
+        ASSERT_NE(address, settings.end()) << name;
+        EXPECT_TRUE(address->second.find('@') != std::string::npos &&
+                    address->second.find(':') == std::string::npos &&
+                    address->second.find('/') == std::string::npos)
+            << name << " = " << address->second;
+    }
 
     httplib::Client client(time);
     const auto answered = client.Get("/time.php?probe=1");

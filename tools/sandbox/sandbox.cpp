@@ -377,7 +377,7 @@ std::string Sandbox::settingsText() const {
         {setting::androidRatePage, home + "/pages/rate"},
         {setting::iosSocialPage, home + "/pages/social"},
         {setting::androidSocialPage, home + "/pages/social"},
-        {setting::newsletterAddress, home + "/pages/newsletter"},
+        {setting::newsletterAddress, "newsletter@wobbletrek.example"},
         {setting::scorePictureAddress, home + "/pages/score.png"},
         {setting::supportEmail, "support@wobbletrek.example"},
         {setting::gameNetworkLeaderboard, "classic"},

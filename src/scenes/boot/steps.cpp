@@ -243,9 +243,6 @@ void loadSocial(Services& s) {
     s.facebook.init(appId, settings.text(setting::socialAppSecret, ""),
                     {"publish_stream", "publish_actions", "friends_games_activity"});
     s.friends.init(appId);
-    // The game network's login goes with the friends where the phone has one.
-    if (s.engine.config().device == DeviceKind::ios)
-        s.gameNetwork.init();
 }
 
 /// The ids listed as SQL.

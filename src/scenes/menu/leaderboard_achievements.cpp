@@ -211,8 +211,8 @@ void AchievementsTab::populate() {
     }
     summary_ = &add<AchievementSummary>(shared_, totals);
     const double summaryHeight = g.header();
-    grid.setPosition(0, summaryHeight);
     built(grid, std::ceil(k / 2.0) * g.row(), summaryHeight);
+    scrollTo(summaryHeight);
 }
 
 void AchievementsTab::activateRows(bool on) {

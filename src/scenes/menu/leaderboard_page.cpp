@@ -284,7 +284,7 @@ void FriendTab::populate() {
     const double height = position * r;
     built(group, height, 0);
     playerY = player ? playerOffset(height, (*player - 0.5) * r, room()) : 0;
-    group.setPosition(0, *playerY);
+    scrollTo(*playerY);
 }
 
 FriendRow& FriendTab::makeRow(Group& list, const FriendStruct& entry, int position) {
@@ -438,7 +438,7 @@ void LeaderboardPage::setTab(std::string_view name) {
     markTab(*kind);
     for (LeaderboardTab* tab : tabs_)
         if (tab->playerY && tab->scrollable())
-            tab->scrollable()->setY(*tab->playerY);
+            tab->scrollTo(*tab->playerY);
     for (LeaderboardTab* tab : tabs_) {
         const bool shown = tab->kind() == *kind;
         tab->setVisibility(shown);
@@ -527,8 +527,7 @@ bool LeaderboardPage::handleSliding(const TouchEvent& event) {
             return false;
         for (LeaderboardTab* tab : tabs_)
             if (tab->activated() && tab->canScroll() && tab->scrollable())
-                tab->scrollable()->setY(
-                    tab->range().clamp(tab->startY + event.position.y - dragY_));
+                tab->scrollTo(tab->range().clamp(tab->startY + event.position.y - dragY_));
         return false;
     case TouchEvent::Phase::ended:
     case TouchEvent::Phase::cancelled:

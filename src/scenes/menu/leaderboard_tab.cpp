@@ -94,6 +94,19 @@ ScrollRange LeaderboardTab::range() const {
     return scrollRange(scrollHeight_, room(), scrollDistance_);
 }
 
+void LeaderboardTab::scrollTo(double offset) {
+    if (!scrollable_)
+        return;
+    scrollable_->setY(offset);
+    // Each child is a row or a cell with its top-left corner at its place; what scrolls above the
+    // tab passes under the header, which hides it.
+    const double row = shared_.geometry.row();
+    for (DisplayObject* child : scrollable_->children()) {
+        const double top = offset + child->getY();
+        child->setVisibility(top < room() && top + row > 0);
+    }
+}
+
 void LeaderboardTab::built(Group& scrollable, double height, double distance) {
     scrollable_ = &scrollable;
     scrollHeight_ = height;

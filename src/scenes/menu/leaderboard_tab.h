@@ -88,6 +88,9 @@ public:
     double room() const;
     /// Where a drag may take the scrollable.
     ScrollRange range() const;
+    /// Moves the scrollable to `offset`; rows and cells wholly out of the room are not drawn, so
+    /// that a long list costs no more a frame than a short one.
+    void scrollTo(double offset);
 
 protected:
     virtual void activateRows(bool on) = 0;

@@ -34,12 +34,6 @@ std::string twoDigits(int level) {
     return utils::normalizeNumber(level, 2);
 }
 
-Color lighter(Color color, int add, bool grey) {
-    const auto up = [add](double c) { return std::min(255.0, c + add); };
-    const Color band{up(color.r), up(color.g), up(color.b)};
-    return grey ? utils::RGBToBW(band) : band;
-}
-
 } // namespace
 
 LevelGifts levelGifts(int level, int maxInFlight, int simulationLevel) {
@@ -143,48 +137,8 @@ public:
 
 private:
     void landscape(bool locked) {
-        Display& display = services_.engine.display();
-        const int scale = display.imageScale();
-        const p::Terrain terrain = p::terrain(level_).value_or(p::TERRAINS[0]);
-        Group& land = add<Group>();
-        Rect& sky = display.newRect(land, -BLOCK_SIZE / 2, -BLOCK_SIZE / 2, BLOCK_SIZE, BLOCK_SIZE);
-        sky.setColor(locked ? newGradient({200, 200, 200}, WHITE)
-                            : newGradient({140, 200, 255}, WHITE));
-        struct Band {
-            std::string_view kind;
-            int mask;
-            int add;
-            double strip;
-        };
-        const Band bands[] = {{"far", terrain.far, 150, 0.35},
-                              {"distant", terrain.distant, 75, 0.175},
-                              {"near", terrain.near, 25, 0}};
-        Random& random = services_.engine.random();
-        const double skyline = BLOCK_SIZE / 2;
-        for (const Band& band : bands) {
-            const Color color = lighter(terrain.color, band.add, locked);
-            const double strip = band.strip * BLOCK_SIZE;
-            const double bottom = BLOCK_SIZE / 2;
-            if (strip > 0) {
-                Rect& solid =
-                    display.newRect(land, -BLOCK_SIZE / 2, bottom - strip, BLOCK_SIZE, strip + 1);
-                solid.setColor(color);
-            }
-            Rect& hills = display.newRect(land, -BLOCK_SIZE / 2, bottom - strip - skyline,
-                                          BLOCK_SIZE, skyline);
-            hills.setColor(color);
-            const Mask mask = display.newMask(densityFile("media/images/universal/stages/mask/" +
-                                                              std::string(band.kind) + "/" +
-                                                              std::to_string(band.mask),
-                                                          scale));
-            if (mask) {
-                hills.setMask(mask);
-                hills.setMaskScale(skyline / (120.0 * scale));
-                // Every build shows another stretch of the skyline.
-                hills.setMaskX((random.random() - 0.5) * 0.5 * BLOCK_SIZE);
-            }
-        }
-        cutToBlock(display, land);
+        blockLandscape(services_.engine.display(), services_.engine.random(), add<Group>(), level_,
+                       locked);
     }
 
     void name(bool locked) {

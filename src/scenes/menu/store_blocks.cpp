@@ -135,8 +135,9 @@ protected:
         made.setShadowAlpha(1);
         made.setAngle(6);
         fitWidth(made, 0.325);
+        // On the frame's corner, like a sticker, so that a long name under it stays readable.
         made.setReferencePoint(ReferencePoint::topRight);
-        made.setPosition(B / 2 - 8, -B / 2 + 8);
+        made.setPosition(B / 2 + 6, -B / 2 - 8);
     }
 
     /// A field of the block's size, cut to its outline.
@@ -761,7 +762,10 @@ public:
                 utils::replace(text("store_saving_text"), "__AMOUNT__", std::to_string(saving)),
                 16);
             line.setColor(newGradient({255, 255, 0}, {0, 220, 0}));
+            // Over the heap of coins the words need a dark, close shadow to stand out.
             line.setShadowColor(BLACK);
+            line.setShadowAlpha(1);
+            line.setShadowDistance(3);
             fitWidth(line, 0.75, PICTURE_SIDE);
             line.setY(B * 0.06);
         }
@@ -769,6 +773,7 @@ public:
         display().newImageRect(tag, PRICE_AREA, BIG_BUTTON_SIZE.width, BIG_BUTTON_SIZE.height);
         price_ = &words().newText(tag, descriptor_.localizedPrice, 14, {.shadow = false});
         price_->setColor(BLACK);
+        fitWidth(*price_, 0.7, BIG_BUTTON_SIZE.width);
         tag.setY(PRICE_Y + 4);
         buy_ = &button("buyButton", "button_text_buy", YELLOW, BUTTONS_Y, [this] {
             s_.log("TRYING TO BUY PACK " + std::to_string(id_));

@@ -535,6 +535,8 @@ void StorePage::leaveWith(std::string_view target) {
         move(title->helpButton(), -1, 900);
         move(title->titleImage(), -1, 1000);
         move(title->playButton(), -1, 1100);
+        if (Button* connect = title->connectButton())
+            move(*connect, -1, 1100);
         move(title->leaderboardButton(), -1, 1300);
         move(title->options(), -1, 1400, hand);
         return;

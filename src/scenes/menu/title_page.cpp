@@ -215,6 +215,11 @@ void TitlePage::plainEntrance() {
 
 void TitlePage::entranceFromStore() {
     Transition& tween = host_.services().transition;
+    // The store's way back lifts the rest of the page; the connect button follows it up.
+    if (connect_ && connect_->getY() > host_.height())
+        tween.to(
+            *connect_,
+            {.time = 600, .y = connect_->getY() - host_.height(), .transition = easing::inOutQuad});
     rayTween_ = tween.to(
         *rays_,
         {.time = 1500, .xScale = 1, .yScale = 1, .alpha = 1, .transition = easing::outQuad});
@@ -235,6 +240,8 @@ void TitlePage::entranceFromStore() {
 void TitlePage::readyStep() {
     Services& s = host_.services();
     s.log("GAME LOADED IN " + std::to_string(s.engine.runtime().now() / 1000) + " secs");
+    // Every arrival at the title logs in to the game network again if the player is logged out.
+    s.gameNetwork.init();
     if (host_.checkNotificationReward())
         s.log("NOTIFICATION REWARD EARNED!");
     updateBadge();
@@ -390,6 +397,10 @@ void TitlePage::slideToStore() {
     for (auto [element, time] : slides)
         tween.to(*element,
                  {.time = time, .y = element->getY() + h, .transition = easing::inOutQuad});
+    // The connect button goes with the page; left behind it would sit on the store's text.
+    if (connect_)
+        tween.to(*connect_,
+                 {.time = 850, .y = connect_->getY() + h, .transition = easing::inOutQuad});
     tween.to(*rays_, {.time = 250, .xScale = 0, .yScale = 0, .alpha = 0});
     host_.moveCamera(WORLD_Y_MENU, cameraHeight(PageId::store, h), 1000);
     host_.changePage(target::STORE);

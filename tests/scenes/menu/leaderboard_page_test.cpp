@@ -252,6 +252,38 @@ TEST_F(LeaderboardTest, AFriendTabSortsItsListAndCentresThePlayersRow) {
     EXPECT_DOUBLE_EQ(*ranks.playerY, room - 21 * row());
 }
 
+TEST_F(LeaderboardTest, OnlyTheRowsInTheRoomAreDrawnWhereverTheListIsDragged) {
+    boot();
+    std::vector<FriendStruct> list;
+    for (int k = 1; k <= 500; ++k)
+        list.push_back(pal(std::to_string(k), k, k % 20 + 1));
+    list.push_back(you(250, 0));
+    FriendTab& tab = friendTab(LeaderboardTabKind::ranks, list);
+    const auto drawn = [&] {
+        std::vector<int> shown;
+        for (std::size_t k = 0; k < tab.rows().size(); ++k)
+            if (tab.rows()[k]->getVisibility())
+                shown.push_back(int(k));
+        return shown;
+    };
+    // 3.75 rows fill the room: four or five rows around the player's, none far off.
+    std::vector<int> shown = drawn();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_LE(shown.size(), 5u);
+    const auto player = std::ranges::find_if(tab.rows(), &FriendRow::isPlayer) - tab.rows().begin();
+    EXPECT_LE(shown.front(), player);
+    EXPECT_GE(shown.back(), player);
+
+    // Dragged down as far as it goes, the list shows its first rows, and only them.
+    tab.scrollTo(tab.range().clamp(1e9));
+    shown = drawn();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_LE(shown.back(), 4);
+    tab.scrollTo(tab.range().clamp(-1e9));
+    EXPECT_EQ(drawn().back(), int(tab.rows().size()) - 1);
+}
+
 TEST_F(LeaderboardTest, AShortListStaysAtTheTopAndARebuildThatShrinksItStopsScrolling) {
     boot();
     FriendTab& tab = friendTab(LeaderboardTabKind::ranks, {you(0, 0)});

@@ -3,8 +3,10 @@
 #include "scenes/boot/steps.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/menu/store_page.h"
+#include "scenes/menu/title_page.h"
 #include "scenes/names.h"
 #include "shell/parameters.h"
+#include "widgets/button.h"
 #include "widgets/slider.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,21 @@ TEST_F(StorePageTest, ACreditChangeAwayFromTheStoreSelectsTheTabWithMostToBuy) {
     EXPECT_EQ(page.tabs().selected(), StoreTab::bonus);
     EXPECT_TRUE(page.slider(StoreTab::bonus)->isEnabled());
     EXPECT_FALSE(page.slider(StoreTab::powers)->isEnabled());
+}
+
+TEST_F(StorePageTest, TheTitleTakesItsConnectButtonAlongToTheStoreAndBack) {
+    StorePage& page = open(DeviceKind::ios, 0);
+    auto* title = dynamic_cast<TitlePage*>(scene->page(PageId::title));
+    ASSERT_TRUE(title && title->connectButton()) << "a player who never logged in";
+    Button& connect = *title->connectButton();
+    const double home = connect.getY();
+    enterStore();
+    // Left behind, it would stand over the store's description line.
+    EXPECT_NEAR(connect.getY(), home + scene->height(), 0.5);
+    scene->changeScene(page.backTarget());
+    runFor(3000);
+    ASSERT_EQ(scene->currentPage(), PageId::title);
+    EXPECT_NEAR(connect.getY(), home, 0.5);
 }
 
 TEST_F(StorePageTest, UnlockingATierMovesTheStackOnOnlyWhenConfirmedAndPaid) {

@@ -125,6 +125,18 @@ TEST_F(TitlePageTest, NoRewardPageWhileTheTutorialIsOnOrNoneIsDue) {
     }
 }
 
+TEST_F(TitlePageTest, ArrivingAtTheTitleStartsTheGameNetwork) {
+    Services& s = boot(1);
+    EXPECT_FALSE(s.gameNetwork.enabled()) << "the boot leaves it to the title";
+    Host host(s);
+    TitlePage title(host);
+    title.enterPage();
+    runFor(1000);
+    ASSERT_EQ(host.readied, 1);
+    EXPECT_TRUE(s.gameNetwork.enabled());
+    title.dispose();
+}
+
 TEST_F(TitlePageTest, ARewardThatCanNoLongerBeRecordedClosesThePageAndPaysNothing) {
     Services& s = boot();
     Host host(s);
@@ -139,6 +151,29 @@ TEST_F(TitlePageTest, ARewardThatCanNoLongerBeRecordedClosesThePageAndPaysNothin
     EXPECT_EQ(s.gamestate.getCredit(), credit);
     EXPECT_EQ(host.refreshed, 0);
     EXPECT_EQ(host.readied, 1);
+}
+
+TEST_F(TitlePageTest, TheConnectButtonSlidesDownToTheStoreWithThePageAndComesBack) {
+    Services& s = boot(1);
+    Host host(s);
+    TitlePage title(host);
+    ASSERT_NE(title.connectButton(), nullptr);
+    title.enterPage();
+    runFor(1000);
+    const double home = title.connectButton()->getY();
+    const double play = title.playButton().getY();
+    title.exitPage("app.pages.store");
+    runFor(1200);
+    EXPECT_DOUBLE_EQ(title.connectButton()->getY(), home + host.height());
+    EXPECT_DOUBLE_EQ(title.playButton().getY(), play + host.height());
+    // The store lifts the rest of the page back before the title enters.
+    title.playButton().setY(play);
+    host.setCurrentPage(PageId::store);
+    title.enterPage();
+    runFor(1500);
+    EXPECT_DOUBLE_EQ(title.connectButton()->getY(), home);
+    EXPECT_EQ(host.readied, 2);
+    title.dispose();
 }
 
 TEST_F(TitlePageTest, TheConnectButtonStandsOnlyWhileLoggedOutAndGoesForGood) {
