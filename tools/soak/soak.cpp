@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 namespace wobbletrek::soak {
 namespace {
@@ -31,8 +32,14 @@ constexpr std::size_t SPAN = 5;
 /// returns with no trend.
 constexpr double MEMORY_SLACK_KIB = 24 * 1024;
 constexpr double COST_SLACK_SHARE = 0.25;
+/// The renderer shares the processor with whatever else runs: even held to its yardstick, a
+/// bench of the title's drawing moves by half between neighbours.
+constexpr double DRAW_SLACK_SHARE = 1.0;
 constexpr double COST_SLACK_MS = 0.3;
 constexpr double SHORTEST_FILL_MS = 0.01;
+/// The title's backdrop is a world that places and drops scenery as it scrolls: over an hour
+/// the screen holds 585 to 597 objects, in steps of four, with no trend.
+constexpr int SCENERY_SPREAD = 12;
 
 /// A visit away from the title and back; runs come often, since they are the most of a game.
 constexpr const char* ROUTES[] = {"run", "options", "run",         "store",
@@ -148,6 +155,7 @@ private:
             if (!bench)
                 return look(), false;
             seen.updateMs = bench->at("update_ms").at("p50").get<double>();
+            seen.drawCalls = bench->at("draw_calls").get<double>();
             seen.drawFills = bench->at("draw_ms").at("p50").get<double>() /
                              std::max(bench->at("fill_ms").get<double>(), SHORTEST_FILL_MS);
         }
@@ -156,7 +164,8 @@ private:
                     number, route.c_str(), seen.virtualSeconds, seen.counts[0], seen.counts[1],
                     seen.counts[2], seen.counts[3], seen.residentKib / 1024);
         if (seen.updateMs)
-            std::printf("; update %.3f ms, draw %.1f fills", *seen.updateMs, *seen.drawFills);
+            std::printf("; update %.3f ms, draw %.1f fills, %.0f calls", *seen.updateMs,
+                        *seen.drawFills, *seen.drawCalls);
         std::printf("\n");
         std::fflush(stdout);
         report_.visits.push_back(std::move(seen));
@@ -194,7 +203,9 @@ std::vector<std::string> judge(const std::vector<Visit>& visits) {
     for (const Visit& visit : visits) {
         const Visit& first = *firstBy.try_emplace(visit.route, &visit).first->second;
         for (std::size_t k = 0; k < std::size(COUNTS); ++k)
-            if (visit.counts[k] > first.highest[k] || visit.highest[k] < first.counts[k])
+            if (const int spread = k == 0 ? SCENERY_SPREAD : 0;
+                visit.counts[k] > first.highest[k] + spread ||
+                visit.highest[k] + spread < first.counts[k])
                 faults.push_back(fmt::format("return {} after {}: {} {} to {}, not {} to {} as "
                                              "on return {}",
                                              visit.number, visit.route, COUNTS[k], visit.counts[k],
@@ -216,18 +227,25 @@ std::vector<std::string> judge(const std::vector<Visit>& visits) {
     if (late > early + MEMORY_SLACK_KIB)
         faults.push_back(
             fmt::format("memory grew from {:.0f} to {:.0f} MiB", early / 1024, late / 1024));
-    std::vector<const Visit*> benched;
-    for (const Visit& visit : visits)
-        if (visit.updateMs)
-            benched.push_back(&visit);
-    if (benched.size() >= 2)
-        for (const auto& [name, pick] :
-             {std::pair{"update", &Visit::updateMs}, std::pair{"draw", &Visit::drawFills}}) {
-            const double before = *(benched.front()->*pick), after = *(benched.back()->*pick);
-            if (after > before * (1 + COST_SLACK_SHARE) + COST_SLACK_MS)
-                faults.push_back(
-                    fmt::format("a frame's {} grew from {:.3f} to {:.3f} ms", name, before, after));
-        }
+    // The early and the late half of the benches, each by its median: other work on the
+    // machine moves single benches far more than any growth would.
+    for (const auto& [name, pick, share] :
+         {std::tuple{"update", &Visit::updateMs, COST_SLACK_SHARE},
+          std::tuple{"draw", &Visit::drawFills, DRAW_SLACK_SHARE},
+          std::tuple{"draw calls", &Visit::drawCalls, COST_SLACK_SHARE}}) {
+        std::vector<double> values;
+        for (const Visit& visit : visits)
+            if (visit.*pick)
+                values.push_back(*(visit.*pick));
+        if (values.size() < 2)
+            continue;
+        const auto half = static_cast<std::ptrdiff_t>(values.size() / 2);
+        const double before = median({values.begin(), values.begin() + half});
+        const double after = median({values.end() - half, values.end()});
+        if (after > before * (1 + share) + COST_SLACK_MS)
+            faults.push_back(
+                fmt::format("a frame's {} grew from {:.3f} to {:.3f}", name, before, after));
+    }
     return faults;
 }
 

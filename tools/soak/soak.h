@@ -17,7 +17,7 @@ struct Setup {
     double minutes = 60;
     int returns = 30;
     /// A frame's cost is measured by `bench` this often, in returns, and at the last.
-    int benchEvery = 10;
+    int benchEvery = 5;
     /// Real seconds that one command may take.
     double patience = 600;
 };
@@ -35,6 +35,8 @@ struct Visit {
     /// benched: the renderer shares the processor, so its time is held to a yardstick of the
     /// same moment.
     std::optional<double> updateMs, drawFills;
+    /// `draw_calls`: the one figure of a frame's cost that no other load on the machine moves.
+    std::optional<double> drawCalls;
 };
 
 struct Report {
