@@ -1,6 +1,6 @@
 // Random play seed after seed, several at once, each judged on its own; see docs/hardening.md.
+#include "drive.h"
 #include "monkey.h"
-#include "session.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>

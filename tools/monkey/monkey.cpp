@@ -1,7 +1,7 @@
 #include "monkey.h"
 
+#include "drive.h"
 #include "rich_save.h"
-#include "session.h"
 #include "way.h"
 
 #include <fmt/format.h>
@@ -15,9 +15,9 @@
 namespace wobbletrek::monkey {
 namespace {
 
+using steer::Drive;
 using steer::isTitle;
 using steer::nextStepBack;
-using steer::Session;
 using steer::where;
 using Json = nlohmann::json;
 
@@ -38,7 +38,7 @@ public:
     Verdict run() {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "data");
-        std::optional<steer::Helper> sandbox;
+        std::optional<steer::Background> sandbox;
         if (plan_.sandbox) {
             sandbox.emplace(
                 steer::Launch{.program = setup_.sandbox,
@@ -85,7 +85,7 @@ private:
         return verdict_;
     }
 
-    std::unique_ptr<Session> start(int session) {
+    std::unique_ptr<Drive> start(int drive) {
         std::vector<std::string> words{"--data",   (folder_ / "data").string(),
                                        "--device", plan_.device,
                                        "--seed",   std::to_string(plan_.seed)};
@@ -93,24 +93,24 @@ private:
             words.push_back("--settings");
             words.push_back(settings().string());
         }
-        return std::make_unique<Session>(
+        return std::make_unique<Drive>(
             steer::Launch{.program = setup_.drive,
                           .arguments = words,
-                          .errors = folder_ / fmt::format("session-{}.err", session)});
+                          .errors = folder_ / fmt::format("start-{}.err", drive)});
     }
 
-    /// Keeps what a session sent, so that a failure can be played again.
-    void record(const Session& session, int number) const {
-        std::ofstream(folder_ / fmt::format("session-{}.script", number)) << session.transcript();
+    /// Keeps what a drive sent, so that a failure can be played again.
+    void record(const Drive& drive, int number) const {
+        std::ofstream(folder_ / fmt::format("start-{}.script", number)) << drive.transcript();
     }
 
-    /// Why a session that stopped answering stopped: a hang, a report or a failed command.
-    std::string gone(Session& session, int number, std::string_view doing) {
-        record(session, number);
-        const std::string errors = steer::slurp(folder_ / fmt::format("session-{}.err", number));
+    /// Why a drive that stopped answering stopped: a hang, a report or a failed command.
+    std::string gone(Drive& drive, int number, std::string_view doing) {
+        record(drive, number);
+        const std::string errors = steer::slurp(folder_ / fmt::format("start-{}.err", number));
         if (const auto report = steer::sanitizerReport(errors))
             return fmt::format("{}: sanitizer: {}", doing, *report);
-        if (session.stalled())
+        if (drive.stalled())
             return fmt::format("{}: no answer for {:.0f} s: hung", doing, patience());
         const auto last = errors.find_last_not_of('\n');
         const auto line = errors.rfind('\n', last == std::string::npos ? 0 : last);
@@ -118,11 +118,11 @@ private:
                            errors.substr(line == std::string::npos ? 0 : line + 1));
     }
 
-    /// Ends a session as the end of a script does: a clean exit, and nothing reported.
-    bool close(Session& session, int number, std::string_view doing) {
-        record(session, number);
-        const auto status = session.finish(patience());
-        const std::string errors = steer::slurp(folder_ / fmt::format("session-{}.err", number));
+    /// Ends a drive as the end of a script does: a clean exit, and nothing reported.
+    bool close(Drive& drive, int number, std::string_view doing) {
+        record(drive, number);
+        const auto status = drive.finish(patience());
+        const std::string errors = steer::slurp(folder_ / fmt::format("start-{}.err", number));
         if (const auto report = steer::sanitizerReport(errors))
             return fail(fmt::format("{}: sanitizer: {}", doing, *report)), false;
         if (!status)
@@ -134,17 +134,17 @@ private:
 
     /// The way to a title that takes input, by buttons alone, as a player without a back key
     /// would go; the day's reward is collected on the way.
-    std::optional<Json> wayBack(Session& session, int number, Json state, std::string_view doing) {
+    std::optional<Json> wayBack(Drive& drive, int number, Json state, std::string_view doing) {
         for (int attempt = 0; !isTitle(state); ++attempt) {
             if (attempt == WAY_BACK_STEPS)
                 return fail(fmt::format("{}: no way back to the title: stuck at {}", doing,
                                         where(state))),
                        std::nullopt;
-            session.send(nextStepBack(state, attempt));
-            session.send("wait 300");
-            auto next = session.state(patience());
+            drive.send(nextStepBack(state, attempt));
+            drive.send("wait 300");
+            auto next = drive.state(patience());
             if (!next)
-                return fail(gone(session, number, doing)), std::nullopt;
+                return fail(gone(drive, number, doing)), std::nullopt;
             if (!watch(*next))
                 return std::nullopt;
             state = std::move(*next);
@@ -152,17 +152,17 @@ private:
         return state;
     }
 
-    std::optional<Json> reachTitle(Session& session, int number, std::string_view doing) {
-        session.send(AT_TITLE);
-        auto state = session.state(patience());
+    std::optional<Json> reachTitle(Drive& drive, int number, std::string_view doing) {
+        drive.send(AT_TITLE);
+        auto state = drive.state(patience());
         if (!state)
-            return fail(gone(session, number, doing)), std::nullopt;
-        return wayBack(session, number, std::move(*state), doing);
+            return fail(gone(drive, number, doing)), std::nullopt;
+        return wayBack(drive, number, std::move(*state), doing);
     }
 
     bool makeRich() {
-        auto session = start(0);
-        if (!reachTitle(*session, 0, "the first start") || !close(*session, 0, "the first start"))
+        auto drive = start(0);
+        if (!reachTitle(*drive, 0, "the first start") || !close(*drive, 0, "the first start"))
             return false;
         if (!enrich(folder_ / "data" / "db.sqlite"))
             return fail("cannot write the rich rows into the save"), false;
@@ -182,43 +182,43 @@ private:
 
     bool monkeyAround() {
         constexpr int NUMBER = 1;
-        auto session = start(NUMBER);
-        auto state = reachTitle(*session, NUMBER, "the start");
+        auto drive = start(NUMBER);
+        auto state = reachTitle(*drive, NUMBER, "the start");
         if (!state)
             return false;
         for (int done = 0; done < plan_.actions;) {
             const int burst = std::min(BURST, plan_.actions - done);
-            session->send(fmt::format("monkey {}", burst));
+            drive->send(fmt::format("monkey {}", burst));
             done += burst;
-            state = session->state(patience());
+            state = drive->state(patience());
             if (!state)
-                return fail(gone(*session, NUMBER, fmt::format("the monkey, by move {}", done))),
+                return fail(gone(*drive, NUMBER, fmt::format("the monkey, by move {}", done))),
                        false;
-            verdict_.peakKib = std::max(verdict_.peakKib, session->residentKib());
+            verdict_.peakKib = std::max(verdict_.peakKib, drive->residentKib());
             verdict_.moves = done;
             if (!watch(*state))
                 return false;
         }
         verdict_.virtualSeconds = state->at("time").get<double>() / 1000;
         // The player must be able to go on.
-        if (!wayBack(*session, NUMBER, std::move(*state), "after the monkey"))
+        if (!wayBack(*drive, NUMBER, std::move(*state), "after the monkey"))
             return false;
-        return close(*session, NUMBER, "closing after the monkey");
+        return close(*drive, NUMBER, "closing after the monkey");
     }
 
     /// The save that the monkey left behind starts, and keeps its credit.
     bool startAgain() {
         constexpr int NUMBER = 2;
-        auto session = start(NUMBER);
+        auto drive = start(NUMBER);
         const long before = lastCredit_;
-        const auto state = reachTitle(*session, NUMBER, "the next start");
+        const auto state = reachTitle(*drive, NUMBER, "the next start");
         if (!state || !watch(*state))
             return false;
         // The day's reward may have paid out on the way in, never taken.
         if (lastCredit_ < before)
             return fail(fmt::format("the next start shows {} coins of {}", lastCredit_, before)),
                    false;
-        return close(*session, NUMBER, "the next start");
+        return close(*drive, NUMBER, "the next start");
     }
 
     Plan plan_;

@@ -1,5 +1,5 @@
 // An hour of play in one game; see docs/hardening.md.
-#include "session.h"
+#include "drive.h"
 #include "soak.h"
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,6 @@
 #include "soak.h"
 
-#include "session.h"
+#include "drive.h"
 #include "way.h"
 
 #include <fmt/format.h>
@@ -14,7 +14,7 @@ namespace wobbletrek::soak {
 namespace {
 
 using Json = nlohmann::json;
-using steer::Session;
+using steer::Drive;
 
 constexpr const char* COUNTS[] = {"objects", "listeners", "tweens", "timers"};
 /// The title's own entrance and idle moves settle within this, after it takes input.
@@ -48,11 +48,10 @@ constexpr const char* ROUTES[] = {"run", "options", "run",         "store",
 class Player {
 public:
     explicit Player(const Setup& setup)
-        : setup_(setup),
-          session_(steer::Launch{
-              .program = setup.drive,
-              .arguments = {"--data", (setup.out / "data").string(), "--size", "1280x720"},
-              .errors = setup.out / "soak.err"}) {}
+        : setup_(setup), drive_(steer::Launch{.program = setup.drive,
+                                              .arguments = {"--data", (setup.out / "data").string(),
+                                                            "--size", "1280x720"},
+                                              .errors = setup.out / "soak.err"}) {}
 
     Report play() {
         send(std::string("until scene app.pages.menu 30000"));
@@ -65,8 +64,8 @@ public:
             if (!visit(route) || !toTitle() || !measure(number, route))
                 break;
         }
-        std::ofstream(setup_.out / "soak.script") << session_.transcript();
-        session_.finish(setup_.patience);
+        std::ofstream(setup_.out / "soak.script") << drive_.transcript();
+        drive_.finish(setup_.patience);
         const std::string errors = steer::slurp(setup_.out / "soak.err");
         if (const auto found = steer::sanitizerReport(errors))
             report_.faults.push_back("sanitizer: " + *found);
@@ -76,16 +75,16 @@ public:
     }
 
 private:
-    void send(const std::string& command) { session_.send(command); }
+    void send(const std::string& command) { drive_.send(command); }
 
     std::optional<Json> look() {
-        auto state = session_.state(setup_.patience);
+        auto state = drive_.state(setup_.patience);
         if (!state) {
             const std::string errors = steer::slurp(setup_.out / "soak.err");
             report_.faults.push_back(
-                session_.stalled() ? "the game stopped answering"
-                                   : "the driver ended: " +
-                                         errors.substr(errors.rfind('\n', errors.size() - 2) + 1));
+                drive_.stalled() ? "the game stopped answering"
+                                 : "the driver ended: " +
+                                       errors.substr(errors.rfind('\n', errors.size() - 2) + 1));
         } else
             now_ = state->at("time").get<double>();
         return state;
@@ -129,7 +128,7 @@ private:
 
     bool measure(int number, const std::string& route) {
         send(fmt::format("wait {}", SETTLE_MS));
-        Visit seen{.number = number, .route = route, .residentKib = session_.residentKib()};
+        Visit seen{.number = number, .route = route, .residentKib = drive_.residentKib()};
         for (int k = 0; k < LOOKS; ++k) {
             if (k > 0)
                 send(fmt::format("wait {}", LOOK_EVERY_MS));
@@ -151,7 +150,7 @@ private:
             int(report_.visits.size()) + 1 >= setup_.returns && now_ >= setup_.minutes * 60000;
         if (number == 1 || number % setup_.benchEvery == 0 || last) {
             send(fmt::format("bench {}", BENCH_MS));
-            const auto bench = session_.answer(setup_.patience);
+            const auto bench = drive_.answer(setup_.patience);
             if (!bench)
                 return look(), false;
             seen.updateMs = bench->at("update_ms").at("p50").get<double>();
@@ -173,7 +172,7 @@ private:
     }
 
     const Setup& setup_;
-    Session session_;
+    Drive drive_;
     Report report_;
     double now_ = 0;
 };

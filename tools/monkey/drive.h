@@ -20,12 +20,12 @@ struct Launch {
 };
 
 /// A running driver: commands go to its input, its answer lines come back.
-class Session {
+class Drive {
 public:
-    explicit Session(const Launch& launch);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    explicit Drive(const Launch& launch);
+    ~Drive();
+    Drive(const Drive&) = delete;
+    Drive& operator=(const Drive&) = delete;
 
     /// False once the driver no longer reads.
     bool send(std::string_view command);
@@ -39,7 +39,7 @@ public:
     bool stalled() const { return stalled_; }
     /// Resident memory now, in KiB; zero once the driver has gone.
     long residentKib() const;
-    /// Every command sent, one a line: a script that repeats the session.
+    /// Every command sent, one a line: a script that repeats the drive.
     const std::string& transcript() const { return transcript_; }
 
 private:
@@ -55,12 +55,12 @@ private:
 };
 
 /// A background program, such as the sandbox, ended with SIGTERM when this goes.
-class Helper {
+class Background {
 public:
-    explicit Helper(const Launch& launch, const std::filesystem::path& output);
-    ~Helper();
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
+    explicit Background(const Launch& launch, const std::filesystem::path& output);
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
     bool running();
 
 private:

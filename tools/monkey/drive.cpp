@@ -1,4 +1,4 @@
-#include "session.h"
+#include "drive.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -73,7 +73,7 @@ int decode(int status) {
 
 } // namespace
 
-Session::Session(const Launch& launch) {
+Drive::Drive(const Launch& launch) {
     int toDriver[2], fromDriver[2];
     if (pipe2(toDriver, O_CLOEXEC) != 0 || pipe2(fromDriver, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
@@ -86,7 +86,7 @@ Session::Session(const Launch& launch) {
     output_ = fromDriver[0];
 }
 
-Session::~Session() {
+Drive::~Drive() {
     if (input_ >= 0)
         close(input_);
     if (!reap(0)) {
@@ -97,7 +97,7 @@ Session::~Session() {
         close(output_);
 }
 
-bool Session::send(std::string_view command) {
+bool Drive::send(std::string_view command) {
     transcript_.append(command).push_back('\n');
     std::string line(command);
     line.push_back('\n');
@@ -110,7 +110,7 @@ bool Session::send(std::string_view command) {
     return true;
 }
 
-std::optional<nlohmann::json> Session::answer(double seconds) {
+std::optional<nlohmann::json> Drive::answer(double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         // Lines that are not JSON (none are expected) are passed over.
@@ -138,13 +138,13 @@ std::optional<nlohmann::json> Session::answer(double seconds) {
     }
 }
 
-std::optional<nlohmann::json> Session::state(double seconds) {
+std::optional<nlohmann::json> Drive::state(double seconds) {
     if (!send("state"))
         return std::nullopt;
     return answer(seconds);
 }
 
-std::optional<int> Session::finish(double seconds) {
+std::optional<int> Drive::finish(double seconds) {
     if (input_ >= 0) {
         close(input_);
         input_ = -1;
@@ -155,7 +155,7 @@ std::optional<int> Session::finish(double seconds) {
     return status;
 }
 
-std::optional<int> Session::reap(double seconds) {
+std::optional<int> Drive::reap(double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (!status_) {
         int status = 0;
@@ -169,7 +169,7 @@ std::optional<int> Session::reap(double seconds) {
     return status_;
 }
 
-long Session::residentKib() const {
+long Drive::residentKib() const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     for (std::string line; std::getline(status, line);)
         if (line.starts_with("VmRSS:"))
@@ -177,7 +177,7 @@ long Session::residentKib() const {
     return 0;
 }
 
-Helper::Helper(const Launch& launch, const std::filesystem::path& output) {
+Background::Background(const Launch& launch, const std::filesystem::path& output) {
     const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = openErrors(output);
     const int errors = openErrors(launch.errors);
@@ -187,7 +187,7 @@ Helper::Helper(const Launch& launch, const std::filesystem::path& output) {
     close(errors);
 }
 
-Helper::~Helper() {
+Background::~Background() {
     if (pid_ <= 0)
         return;
     kill(pid_, SIGTERM);
@@ -201,7 +201,7 @@ Helper::~Helper() {
     waitpid(pid_, &status, 0);
 }
 
-bool Helper::running() {
+bool Background::running() {
     int status = 0;
     if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
         pid_ = -1;
