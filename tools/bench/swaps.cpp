@@ -29,8 +29,8 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[32];
-    const int length =
-        std::snprintf(line, sizeof line, "%.3f\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+    const int length = std::snprintf(line, sizeof line, "%.3f\n",
+                                     double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
     // One short write a frame: nothing to buffer, nothing lost when the game is ended.
     if (::write(log, line, std::size_t(length)) < 0)
         return;
