@@ -1,4 +1,4 @@
-// Preloaded into the game by tools/bench/run: writes the monotonic time of every frame shown, in
+// Preloaded into the game by tools/bench/window: writes the wall time of every frame shown, in
 // milliseconds, one a line, to the file named by WOBBLETREK_SWAPS. The game is left as it is.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -27,7 +27,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     if (log < 0)
         return;
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_REALTIME, &now);
     char line[32];
     const int length = std::snprintf(line, sizeof line, "%.3f\n",
                                      double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
