@@ -134,6 +134,8 @@ public:
 
     // What the parts share.
     HudPart* hud() const { return hud_.get(); }
+    FeederPart* feeder() const { return feeder_.get(); }
+    PowersPart* powers() const { return powers_.get(); }
     /// Made with the shooting layer, when the world first shows it.
     WavesPart* waves() const { return waves_.get(); }
     Services& services() const { return services_; }
