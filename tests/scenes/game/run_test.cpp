@@ -104,6 +104,30 @@ TEST_F(RunTest, AWingmanTakesTheLeadWhenTheHeroIsDestroyedAndTheRunGoesOn) {
     EXPECT_EQ(state(scene).phase, "destroyed");
 }
 
+TEST_F(RunTest, AFrameWithItemsAPowerAndAWingmanIsDrawn) {
+    GameScene& scene = enterPlay();
+    scene.createFriend(services_->gamestate.getSelectedPilot() == 2 ? 3 : 2, 0);
+    // A wingman follows once it has touches to replay.
+    const Vec2 c = engine().display().contentCenter();
+    for (int tap = 0; tap < 8; ++tap) {
+        touch(TouchEvent::Phase::began, c);
+        runFor(250);
+        touch(TouchEvent::Phase::ended, c);
+        runFor(350);
+    }
+    placeAtHero(scene, wobbletrek::ItemType::shield, 1);
+    for (int i = 1; i <= 6; ++i)
+        placeAtHero(scene, wobbletrek::ItemType::coin, i, 2500 + 350 * i);
+    placeAtHero(scene, wobbletrek::ItemType::crystal, 2, 5200);
+    placeAtHero(scene, wobbletrek::ItemType::flower, 3, 6000);
+    placeAtHero(scene, wobbletrek::ItemType::star, 1, 6800);
+    runFor(FRAME_TIME * 3);
+    EXPECT_FALSE(state(scene).powers.empty());
+    EXPECT_EQ(state(scene).wingmen, 1);
+    EXPECT_GT(game::liveCollectables(scene.world()->parallax()).size(), 3U);
+    shot("items-power-wingman");
+}
+
 TEST_F(RunTest, ALevelBoundaryPaysItsFirstArrivalIntoTheSave) {
     GameScene& scene = enterPlay();
     ASSERT_EQ(services_->gamestate.getUnlockedLevels(), 1);
