@@ -4,6 +4,9 @@
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/pause_page.h"
+#include "scenes/game/run_feed.h"
+#include "scenes/game/run_figures.h"
+#include "scenes/game/run_play.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
 #include "scenes/game/waves.h"
@@ -68,11 +71,6 @@ void empty(Group* layer) {
 
 } // namespace
 
-Character* Wingman::figure() const {
-    WorldObject* record = object.get();
-    return record ? dynamic_cast<Character*>(record->displayObject()) : nullptr;
-}
-
 /// What only the scene's own operations touch.
 struct GameScene::Impl {
     explicit Impl(Services& services)
@@ -104,7 +102,7 @@ struct GameScene::Impl {
 GameScene::GameScene(Group& view, Services& services)
     : Scene(view), services_(services), content_{services.engine.display().contentWidth(),
                                                  services.engine.display().contentHeight()},
-      impl_(std::make_unique<Impl>(services)) {
+      crew_(std::make_unique<Crew>()), impl_(std::make_unique<Impl>(services)) {
     Display& display = services_.engine.display();
     Random& random = services_.engine.random();
     GameVars& v = vars();
@@ -126,6 +124,7 @@ GameScene::GameScene(Group& view, Services& services)
     createWorld();
     updateWorldSimulation();
     pausePage_ = std::make_unique<PausePage>(*this);
+    plugRun();
 
     // The interface the scene itself needs: the touch layer and the two curtains.
     impl_->touchLayer = &display.newRect(*layers_.input, 0, 0, content_.width, content_.height);
@@ -153,6 +152,10 @@ GameScene::~GameScene() {
         teardown();
 }
 
+const RunStart& GameScene::runStart() const {
+    return impl_->start;
+}
+
 Millis GameScene::now() const {
     return services_.engine.runtime().now();
 }
@@ -175,10 +178,12 @@ Mothership* GameScene::mothership() const {
     return record ? dynamic_cast<Mothership*>(record->displayObject()) : nullptr;
 }
 
+std::vector<Flyer>& GameScene::wingmen() {
+    return crew_->wingmen;
+}
+
 int GameScene::getFriendPilotsAmount() const {
-    return static_cast<int>(std::count_if(wingmen_.begin(), wingmen_.end(), [](const Wingman& w) {
-        return w.flight.isAlive && w.figure();
-    }));
+    return crew_->flyingWingmen();
 }
 
 std::optional<Vec2> GameScene::heroOnScreen() const {
@@ -382,6 +387,10 @@ void GameScene::addHero() {
          .mode = WorldMode::keep});
     *holder = heroObject_;
     heroVelocity_ = 0;
+    records_.leaderPilot = pilot;
+    seats_.push_back(std::make_unique<FlyerFigure>(world_->parallax(), *heroObject_.get(), pilot));
+    crew_->hero = {.record = {.x = x, .y = y, .pilot = pilot}, .figure = nullptr};
+    seatCrew();
 }
 
 int GameScene::createFriend(int pilot, double xStart) {
@@ -389,8 +398,8 @@ int GameScene::createFriend(int pilot, double xStart) {
     if (!leader || !world_)
         return 0;
     int slot = 1;
-    while (std::any_of(wingmen_.begin(), wingmen_.end(),
-                       [&](const Wingman& w) { return w.flight.position == slot; }))
+    while (std::ranges::any_of(crew_->wingmen,
+                               [&](const Flyer& w) { return w.record.position == slot; }))
         ++slot;
     const double width = leader->xMax - leader->xMin;
     const double height = leader->yMax - leader->yMin;
@@ -398,7 +407,7 @@ int GameScene::createFriend(int pilot, double xStart) {
     FriendPilot flight{
         .xOffset = -slot * width,
         .yOffset = slot % 2 == 0 ? lift : -lift,
-        .delay = 100.0 * static_cast<double>(wingmen_.size() + 1),
+        .delay = 100.0 * static_cast<double>(crew_->wingmen.size() + 1),
         .yVelocity = heroVelocity_,
         .position = slot,
         .pilot = pilot,
@@ -408,19 +417,20 @@ int GameScene::createFriend(int pilot, double xStart) {
             std::max(0.1, 1 + 0.2 * services_.gamestate.getPilotStat(pilot, "energy").value_or(0))};
     flight.x = leader->x + xStart;
     flight.y = leader->y + flight.yOffset;
-    wingmen_.push_back({.flight = flight});
-    const std::size_t index = wingmen_.size() - 1;
+    // The entry exists before the world can make its figure.
+    crew_->wingmen.push_back({.record = flight});
+    const std::size_t index = crew_->wingmen.size() - 1;
     auto holder = std::make_shared<Weak<WorldObject>>();
-    wingmen_[index].object = world_->parallax().addObject(
+    WorldObject* made = world_->parallax().addObject(
         {.create = guarded([this, pilot, holder](Group& group) -> DisplayObject* {
              Character& figure = makeFigure(group, pilot);
              if (vars().onShield)
                  figure.startShield(60000);
              else if (vars().onCloak)
                  figure.startCloak(60000);
-             for (Wingman& w : wingmen_)
-                 if (w.object.get() == holder->get() && !w.flight.created) {
-                     w.flight.created = true;
+             for (Flyer& w : crew_->wingmen)
+                 if (w.record.pilot == pilot && !w.record.created) {
+                     w.record.created = true;
                      figure.speak("voiceE");
                  }
              return &figure;
@@ -440,7 +450,9 @@ int GameScene::createFriend(int pilot, double xStart) {
          .group = "friend",
          .lifecycle = -1,
          .mode = WorldMode::keep});
-    *holder = wingmen_[index].object;
+    *holder = made;
+    seats_.push_back(std::make_unique<FlyerFigure>(world_->parallax(), *made, pilot));
+    seatCrew();
     return static_cast<int>(index + 1);
 }
 
@@ -547,7 +559,8 @@ void GameScene::teardown() {
         rescue_->cancel();
     heroObject_.reset();
     mothershipObject_.reset();
-    wingmen_.clear();
+    *crew_ = Crew{};
+    seats_.clear();
     if (world_) {
         world_->dispose();
         world_->removeSelf();
@@ -769,10 +782,8 @@ void GameScene::startGame() {
 // Pause, resume, restart.
 
 void GameScene::eachFigure(void (Character::*what)()) {
-    if (Character* figure = hero())
-        (figure->*what)();
-    for (Wingman& w : wingmen_)
-        if (Character* figure = w.figure())
+    for (const auto& seat : seats_)
+        if (Character* figure = seat->character())
             (figure->*what)();
 }
 
@@ -866,7 +877,8 @@ void GameScene::restartGame() {
     for (const char* group :
          {"character", "collectable", "towers", "enemies", "friend", "milestones"})
         world_->parallax().removeGroup(group);
-    wingmen_.clear();
+    *crew_ = Crew{};
+    seats_.clear();
     applyPendingUnlocks();
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
@@ -885,6 +897,12 @@ void GameScene::restartGame() {
     pausePage_->update();
     if (waves_)
         waves_->reset();
+    if (feeder_) {
+        feeder_->reset();
+        feeder_->setDifficulty(v.current_level);
+    }
+    if (powers_)
+        powers_->newAttempt();
     services_.mixer.fadeOut("music02", 200);
     resetAll();
     services_.subscriber.subscribeToEvent(
@@ -982,8 +1000,8 @@ void GameScene::touchScreen(const TouchEvent& event) {
             impl_->startTime = event.time;
             impl_->startAt = event.position;
             v.isImpulsing = true;
-            for (auto it = wingmen_.rbegin(); it != wingmen_.rend(); ++it)
-                it->flight.impulseQueue.push_back({.start = event.time});
+            for (auto it = crew_->wingmen.rbegin(); it != crew_->wingmen.rend(); ++it)
+                it->record.impulseQueue.push_back({.start = event.time});
             records_.achievementVars.neverTouched = false;
             return;
         case GamePhase::tutorial:
@@ -1006,9 +1024,9 @@ void GameScene::touchScreen(const TouchEvent& event) {
     impl_->endAt = event.position;
     v.isImpulsing = false;
     if (phase == GamePhase::playing)
-        for (auto it = wingmen_.rbegin(); it != wingmen_.rend(); ++it)
-            if (!it->flight.impulseQueue.empty())
-                it->flight.impulseQueue.back().stop = event.time;
+        for (auto it = crew_->wingmen.rbegin(); it != crew_->wingmen.rend(); ++it)
+            if (!it->record.impulseQueue.empty())
+                it->record.impulseQueue.back().stop = event.time;
     const int swipe = checkDash();
     if (swipe == 0 && phase == GamePhase::playing)
         spendCrystal();
@@ -1130,9 +1148,10 @@ void GameScene::gameLoop(const FrameEvent& event) {
         hud_->updateEnergy(v.pilot_energy / v.pilotStartEnergy);
     if (figure)
         figure->speed = v.character_speed;
-    for (Wingman& w : wingmen_)
-        if (Character* mate = w.figure(); mate && w.flight.isAlive)
-            mate->speed = v.character_speed;
+    seatCrew();
+    for (Flyer& w : crew_->wingmen)
+        if (w.figure && w.record.isAlive)
+            w.figure->setSpeed(v.character_speed);
 
     const double advance = v.character_speed * dt;
     v.world_X_offset += advance;
@@ -1153,16 +1172,10 @@ void GameScene::gameLoop(const FrameEvent& event) {
     heroVelocity_ = body.yVelocity;
     heroRecord->move(v.world_X_offset + characterArea.xoffset, body.y);
     shipRecord->move(shipRecord->x + v.mothership_speed * dt, shipRecord->y);
-    const Vec2 leader{heroRecord->x, heroRecord->y};
-    for (Wingman& w : wingmen_) {
-        if (w.flight.impulseQueue.empty())
-            continue;
-        const bool pushing =
-            replayImpulses(w.flight.impulseQueue, std::max(0.0, event.time - w.flight.delay));
-        flyWingman(records_.physicsVars, w.flight, pushing, leader, dt);
-        if (WorldObject* record = w.object.get())
-            record->move(w.flight.x, w.flight.y);
-    }
+    crew_->hero.record.x = heroRecord->x;
+    crew_->hero.record.y = heroRecord->y;
+    crew_->hero.record.yVelocity = heroVelocity_;
+    flyWingmen(event, dt, {heroRecord->x, heroRecord->y});
     const ChaseStep chased = chase(heroRecord->x, shipRecord->x, v);
     if (chased.mothershipX != shipRecord->x)
         shipRecord->move(chased.mothershipX, shipRecord->y);
@@ -1203,9 +1216,10 @@ void GameScene::gameLoop(const FrameEvent& event) {
         if (ship && lead < 0.2)
             ship->lookAt(figure->localToContent(), lookAtDepth);
         figure->lookAt(gaze, lookAtDepth);
-        for (Wingman& w : wingmen_)
-            if (Character* mate = w.figure())
-                mate->lookAt(gaze, lookAtDepth);
+        for (const Flyer& w : crew_->wingmen)
+            if (const auto* seat = dynamic_cast<const FlyerFigure*>(w.figure))
+                if (Character* mate = seat->character())
+                    mate->lookAt(gaze, lookAtDepth);
     }
     if (lead < 0.35)
         records_.achievementVars.fastAndZibbus = false;
@@ -1215,10 +1229,155 @@ void GameScene::gameLoop(const FrameEvent& event) {
         if (ship)
             ship->setExpression(Expression::happy);
     }
+    if (passedLevelEnd(v.world_X_offset, v.count_levels))
+        crossLevel();
     if (feeder_)
         feeder_->update();
     if (powers_)
         powers_->collisionDetection(event);
+}
+
+// The formation.
+
+void GameScene::plugRun() {
+    auto play = std::make_unique<RunPlay>(*this);
+    weapons_ = std::make_unique<RunWeapons>(*this, *play);
+    powers_ = std::move(play);
+    feeder_ = std::make_unique<RunFeed>(*this, impl_->particles);
+}
+
+FlyerFigure* GameScene::seatOf(const Figure& figure) {
+    for (const auto& seat : seats_)
+        if (seat.get() == &figure)
+            return seat.get();
+    return nullptr;
+}
+
+FlyerFigure* GameScene::activeSeat(int pilot) {
+    for (const auto& seat : seats_)
+        if (seat->pilot() == pilot && !seat->retired)
+            return seat.get();
+    return nullptr;
+}
+
+void GameScene::seatCrew() {
+    const auto inCrew = [this](int pilot) {
+        return crew_->hero.record.pilot == pilot ||
+               std::ranges::any_of(crew_->wingmen,
+                                   [pilot](const Flyer& w) { return w.record.pilot == pilot; });
+    };
+    // A figure that left the crew spins out to its end; one that left without a figure goes now.
+    for (auto it = seats_.begin(); it != seats_.end();) {
+        FlyerFigure& seat = **it;
+        if (seat.retired || inCrew(seat.pilot())) {
+            ++it;
+            continue;
+        }
+        if (seat.spinning) {
+            seat.retired = true;
+            ++it;
+            continue;
+        }
+        if (world_ && seat.record())
+            world_->parallax().removeObject(seat.record()->id());
+        it = seats_.erase(it);
+    }
+    const auto seat = [this](Flyer& flyer) {
+        FlyerFigure* figure = activeSeat(flyer.record.pilot);
+        flyer.figure = figure && figure->shown() ? figure : nullptr;
+        return figure;
+    };
+    for (Flyer& wingman : crew_->wingmen)
+        seat(wingman);
+    FlyerFigure* lead = seat(crew_->hero);
+    // A wingman has taken the lead: its record flies on from the leader's place.
+    if (lead && lead->record() && lead->record() != heroObject_.get()) {
+        WorldObject* record = lead->record();
+        record->move(crew_->hero.record.x, crew_->hero.record.y);
+        heroObject_ = record;
+        heroVelocity_ = crew_->hero.record.yVelocity;
+    }
+}
+
+void GameScene::flyWingmen(const FrameEvent& event, Millis dt, Vec2 leader) {
+    for (Flyer& w : crew_->wingmen) {
+        if (w.record.impulseQueue.empty())
+            continue;
+        const bool pushing =
+            replayImpulses(w.record.impulseQueue, std::max(0.0, event.time - w.record.delay));
+        flyWingman(records_.physicsVars, w.record, pushing, leader, dt);
+        if (FlyerFigure* seat = activeSeat(w.record.pilot))
+            if (WorldObject* record = seat->record())
+                record->move(w.record.x, w.record.y);
+    }
+}
+
+void GameScene::spinOut(Figure& figure, std::function<void()> done) {
+    FlyerFigure* seat = seatOf(figure);
+    Character* shown = seat ? seat->character() : nullptr;
+    if (!shown) {
+        done();
+        return;
+    }
+    seat->spinning = true;
+    constexpr Millis SPIN_OUT = 1500;
+    services_.transition.to(*shown, {.time = SPIN_OUT,
+                                     .alpha = 0,
+                                     .rotation = shown->getAngle() + 1800,
+                                     .transition = easing::outExpo,
+                                     .onComplete = guarded([done = std::move(done)] { done(); })});
+}
+
+void GameScene::removeFigure(Figure& figure) {
+    for (auto it = seats_.begin(); it != seats_.end(); ++it) {
+        if (it->get() != &figure)
+            continue;
+        if (world_ && (*it)->record())
+            world_->parallax().removeObject((*it)->record()->id());
+        seats_.erase(it);
+        break;
+    }
+    seatCrew();
+}
+
+void GameScene::emitExplosion(Vec2 at) {
+    if (!layers_.popup)
+        return;
+    const double H = content_.height;
+    const EmitterSettings burst{.minRange = 0,
+                                .maxRange = 0.15 * H,
+                                .thickness = 0.06 * H,
+                                .thicknessRange = 0.03 * H,
+                                .duration = 700,
+                                .particle = "star",
+                                .initScale = 1,
+                                .endScale = 0.25,
+                                .color = {255, 170, 60},
+                                .variation = Color{0, 60, 0},
+                                .spin = 3,
+                                .easing = easing::outExpo};
+    constexpr int SPARKS = 14;
+    for (int i = 0; i < SPARKS; ++i)
+        impl_->particles.emit(burst, *layers_.popup, at);
+}
+
+void GameScene::damageFlash() {
+    records_.animationVars.start_damage_animation = now();
+    Rect& curtain = *impl_->flashCurtain;
+    curtain.setColor({255, 0, 0});
+    curtain.setTransparency(0.35);
+    services_.transition.to(curtain, {.time = damageFlashDuration, .alpha = 0});
+}
+
+void GameScene::holdEscape(bool held) {
+    if (held) {
+        services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
+        pauseWorld();
+        return;
+    }
+    services_.subscriber.subscribeToEvent(
+        MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
+    resumeWorld();
 }
 
 // What the driver sees and how its autopilot plays.
@@ -1232,6 +1391,16 @@ void GameScene::report(SceneState& state) const {
     state.score = score(v, records_.achievementVars.starPowerUsed);
     state.coins = v.collected_objects.amount(ItemType::coin);
     state.hero = heroOnScreen();
+    if (v.pilotStartEnergy > 0)
+        state.energy = v.pilot_energy / v.pilotStartEnergy;
+    for (const auto& [on, name] : {std::pair{v.onBoost, "boost"},
+                                   {v.onCombo, "combo"},
+                                   {v.onShield, "shield"},
+                                   {v.onCloak, "cloak"},
+                                   {v.onMagnet, "magnet"}})
+        if (on)
+            state.powers.emplace_back(name);
+    state.wingmen = crew_->flyingWingmen();
 }
 
 std::vector<Autopilot::Touch> GameScene::step(Skill skill) {

@@ -10,6 +10,7 @@
 #include "widgets/button_group.h"
 #include "world/level.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ class Services;
 namespace wobbletrek::game {
 
 class PausePage;
+struct RunStart;
+struct Crew;
+struct Flyer;
+class Figure;
+class FlyerFigure;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -40,14 +46,6 @@ struct SceneLayers {
     Group* shooting = nullptr;
 };
 
-/// A wingman: its flight record and its place in the world. The figure exists only while the
-/// world shows it.
-struct Wingman {
-    FriendPilot flight;
-    Weak<WorldObject> object;
-    Character* figure() const;
-};
-
 /// The pickups and powers: switches a power on or off and tests what the hero touches.
 class PowersPart {
 public:
@@ -57,6 +55,8 @@ public:
     virtual void collisionDetection(const FrameEvent& event) = 0;
     /// A crystal power spent by a left swipe, type 1 to 3.
     virtual void crystalAnimation(int type) = 0;
+    /// A new attempt: the start bonus may be taken again.
+    virtual void newAttempt() {}
 };
 
 /// The enemy waves and their carriers.
@@ -77,6 +77,10 @@ class FeederPart {
 public:
     virtual ~FeederPart() = default;
     virtual void update() = 0;
+    /// The reset of an attempt.
+    virtual void reset() {}
+    /// A level boundary: the populator takes the stretch's difficulty.
+    virtual void setDifficulty(int /*difficulty*/) {}
 };
 
 /// The heads-up display: what the frame loop and the attempt flow show on it.
@@ -132,6 +136,8 @@ public:
 
     // What the parts share.
     HudPart* hud() const { return hud_.get(); }
+    FeederPart* feeder() const { return feeder_.get(); }
+    PowersPart* powers() const { return powers_.get(); }
     /// Made with the shooting layer, when the world first shows it.
     WavesPart* waves() const { return waves_.get(); }
     Services& services() const { return services_; }
@@ -147,9 +153,29 @@ public:
     Mothership* mothership() const;
     WorldObject* heroObject() const { return heroObject_.get(); }
     WorldObject* mothershipObject() const { return mothershipObject_.get(); }
-    std::vector<Wingman>& wingmen() { return wingmen_; }
+    /// The one formation: the leader and the wingmen, with their flight records. The scene moves
+    /// them, the run's rules damage, promote and bring them back.
+    Crew& crew() { return *crew_; }
+    const Crew& crew() const { return *crew_; }
+    std::vector<Flyer>& wingmen();
     /// Wingmen alive with a figure.
     int getFriendPilotsAmount() const;
+    /// Points each member at its figure while the world shows it, follows a change of leader,
+    /// and lets go of records whose member has left. Called before the rules act.
+    void seatCrew();
+    /// The spin-out of a destroyed figure: it turns and fades, then `done` runs.
+    void spinOut(Figure& figure, std::function<void()> done);
+    /// Takes the figure's record out of the world.
+    void removeFigure(Figure& figure);
+    /// A burst of sparks at a content position.
+    void emitExplosion(Vec2 at);
+    /// Starts the red flash of a hit, or starts it again.
+    void damageFlash();
+    /// Holds the escape's frames while the player is asked to buy a start bonus, or lets them go.
+    void holdEscape(bool held);
+    /// Records the outcome of a caught or destroyed attempt, once: the phase becomes `gameover`.
+    /// False in any other phase, or when the save refused it.
+    bool gameOver();
     /// Forwards to the weapons part; guarded by the scene, so a late missile asks nobody.
     WeaponCallbacks weaponCallbacks();
     /// The hero's screen position, when it has a figure.
@@ -203,6 +229,8 @@ public:
 
 private:
     struct Impl;
+    /// What the attempt started from: its bests, crystal types and progression.
+    const RunStart& runStart() const;
     FigureServices figureServices();
     Character& makeFigure(Group& parent, int pilot);
     void createWorld();
@@ -224,6 +252,15 @@ private:
     void spendCrystal();
     void fireStar(Millis at, bool counted);
     void gameLoop(const FrameEvent& event);
+    /// Builds the run's rules over the crew and plugs them in.
+    void plugRun();
+    FlyerFigure* seatOf(const Figure& figure);
+    FlyerFigure* activeSeat(int pilot);
+    void flyWingmen(const FrameEvent& event, Millis dt, Vec2 leader);
+    /// The camera has passed the end of the run level: the next one is decided and built.
+    void crossLevel();
+    void firstArrival();
+    void stretchAchievements();
 
     Services& services_;
     Size content_;
@@ -233,7 +270,9 @@ private:
     double heroVelocity_ = 0;
     Weak<WorldObject> heroObject_;
     Weak<WorldObject> mothershipObject_;
-    std::vector<Wingman> wingmen_;
+    std::unique_ptr<Crew> crew_;
+    /// The world side of each member, and of a figure spinning out after it left the crew.
+    std::vector<std::unique_ptr<FlyerFigure>> seats_;
     std::unique_ptr<PowersPart> powers_;
     std::unique_ptr<WavesPart> waves_;
     std::unique_ptr<FeederPart> feeder_;
