@@ -3,6 +3,8 @@
 #include "scenes/game/attempt.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
+#include "scenes/game/outcome.h"
+#include "scenes/game/rescue.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
 #include "scenes/game/waves.h"
@@ -121,6 +123,7 @@ GameScene::GameScene(Group& view, Services& services)
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
+    rescue_ = std::make_unique<Rescue>(*this);
 
     createWorld();
     updateWorldSimulation();
@@ -912,15 +915,42 @@ void GameScene::justLoose() {
             rescue_->animateCaptured();
         else if (Character* figure = hero())
             figure->captured();
+    } else {
+        showResults();
     }
 }
 
 void GameScene::justSaved() {
     GameVars& v = vars();
+    if (v.game_phase == GamePhase::playing)
+        return;
     setPhase(v, GamePhase::playing);
     v.deathCause.reset();
     v.last_loop_update = now();
     impl_->touchEnabled = true;
+}
+
+void GameScene::showResults(bool social) {
+    gameOver();
+    if (social) {
+        services_.gamestate.setTargetPage(6);
+        exitScene(scenes::MENU);
+    }
+}
+
+void GameScene::gameOver() {
+    const auto outcome = finishRun(vars(), records_.achievementVars, impl_->start.bests, now());
+    if (!outcome)
+        return;
+    Services& s = services_;
+    if (!saveRunOutcome(*outcome, {s.database, s.gamestate, s.scoreboard, s.store}))
+        s.log("ESITO PARTITA NON SALVATO");
+    for (const AchievementUpdate& update : outcome->achievements)
+        s.achievements.updateAchievement(update.identifier, update.percent);
+    s.achievements.updateAchievement("crystallator",
+                                     crystallatorPercent(s.gamestate.getTotalCrystals()));
+    for (const GameEvent& event : outcome->events)
+        s.events.notify(event.name, event.datum ? EventDatum{*event.datum} : EventDatum{});
 }
 
 // Input.

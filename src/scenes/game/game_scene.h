@@ -100,6 +100,8 @@ public:
     virtual void animateDestroyed() = 0;
     /// The scene is torn down or the attempt restarted: cancel the offer timer.
     virtual void cancel() = 0;
+    /// An explosion at a point of the content area.
+    virtual void emitExplosion(Vec2 at) = 0;
 };
 
 /// The weapons' three questions; the scene forwards its callbacks here once it is set.
@@ -129,6 +131,7 @@ public:
 
     // What the parts share.
     HudPart* hud() const { return hud_.get(); }
+    PowersPart* powers() const { return powers_.get(); }
     /// Made with the shooting layer, when the world first shows it.
     WavesPart* waves() const { return waves_.get(); }
     Services& services() const { return services_; }
@@ -168,6 +171,11 @@ public:
     void justLoose();
     /// A rescue is complete: play goes on.
     void justSaved();
+    /// A caught or destroyed attempt is over: its outcome is saved and the results are shown;
+    /// `social` leaves for the menu's social page, where coins can be earned.
+    void showResults(bool social = false);
+    /// Saves the outcome of a caught or destroyed attempt, once.
+    void gameOver();
     /// Fades out, tears the scene down and changes scene.
     void exitScene(std::string_view scene);
     /// Lays out the start of an attempt: the hero hidden at its place, the mothership idle.
