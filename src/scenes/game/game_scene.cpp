@@ -1,5 +1,6 @@
 #include "scenes/game/game_scene.h"
 
+#include "progress/progression.h"
 #include "scenes/game/attempt.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
@@ -641,6 +642,25 @@ void GameScene::escapeFromMothership() {
     if (figure) {
         figure->setTransparency(1);
         figure->speak("voiceB");
+    }
+    if (records_.simulationVars.simulationLevel >= parameters::SIMULATION_DAYNIGHT)
+        tellEscapeTime();
+}
+
+void GameScene::tellEscapeTime() {
+    // Two hours either side of the sun count as day; the night is measured round the clock, so a
+    // sunset late in the evening does not turn noon into night.
+    constexpr int TWILIGHT_HOURS = 2;
+    const DateRecord local = services_.engine.clock().localNow();
+    const ClockTime hour = worldClock({.hour = local.hour, .min = local.min}, vars().current_level);
+    const GeoPosition at = services_.device.getGPSPosition();
+    const int sunrise = services_.weather.getSunrise(at.latitude, at.longitude).hour;
+    const int sunset = services_.weather.getSunset(at.latitude, at.longitude).hour;
+    if (isNightHour(hour.hour, sunrise, sunset, TWILIGHT_HOURS)) {
+        services_.achievements.updateAchievement("adarkescape", 100);
+        services_.events.notify("night_game");
+    } else {
+        services_.events.notify("day_game");
     }
 }
 

@@ -214,6 +214,8 @@ private:
     void onSystemEvent(const SystemEvent& event);
     void mothershipRolling(const FrameEvent& event);
     void escapeFromMothership();
+    /// Whether the escape flies by day or by night, in the world's clock.
+    void tellEscapeTime();
     void updateEscape(const FrameEvent& event);
     void placeCamera();
     void eachFigure(void (Character::*what)());

@@ -6,6 +6,8 @@
 #include "shell/parameters.h"
 
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace wobbletrek::testing_scenes {
@@ -24,7 +26,16 @@ constexpr std::string_view REPAIR_BUTTON = "fastRepairButton";
 class RescueTest : public ScenesTest {
 protected:
     GameScene& play() {
-        Services& s = start();
+        GameScene& scene = enter();
+        tap(engine().display().contentCenter());
+        runFor(6300);
+        EXPECT_EQ(scene.vars().game_phase, GamePhase::playing);
+        return scene;
+    }
+
+    /// The scene as the first touch finds it.
+    GameScene& enter(double startDate = 0) {
+        Services& s = start(DeviceKind::android, true, std::nullopt, startDate);
         s.director.changeScene(scenes::BOOT);
         for (int frame = 0; frame < 600 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
             runFor(FRAME_TIME);
@@ -34,9 +45,6 @@ protected:
         auto* scene = dynamic_cast<GameScene*>(s.director.current());
         EXPECT_NE(scene, nullptr);
         services_ = &s;
-        tap(engine().display().contentCenter());
-        runFor(6300);
-        EXPECT_EQ(scene->vars().game_phase, GamePhase::playing);
         return *scene;
     }
 
@@ -130,7 +138,7 @@ TEST_F(RescueTest, AnOwnedSavingBoostBringsTheHeroDownTheBeamToItsPlace) {
         runFor(FRAME_TIME);
         if (scene.hero()->getTransparency() > 0)
             ys.push_back(scene.hero()->localToContent().y);
-        if (t > 650 && t < 700)
+        if (t > 900 && t < 935)
             shot("rescue-descent");
     }
     ASSERT_GT(ys.size(), 10u);
@@ -255,6 +263,50 @@ TEST_F(RescueTest, ARestartDuringTheOfferForgetsIt) {
     runFor(4000);
     EXPECT_EQ(scene.vars().game_phase, GamePhase::touchtostart) << "the old offer closes nothing";
     EXPECT_DOUBLE_EQ(services_->scoreboard.getBestScore("classic", "distance"), 0);
+}
+
+TEST_F(RescueTest, TheFirstTouchTellsADayOrANightEscapeInTheWorldsClock) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    // Midsummer noon; each level puts the world's clock an hour later.
+    constexpr double NOON = 1782043200000.0;
+    constexpr double HOUR = 3600000.0;
+    struct Case {
+        const char* what;
+        const char* zone;
+        double date;
+        int simulation;
+        int level;
+        bool day, night;
+    } cases[] = {{"no day and night mode", "UTC", NOON, 0, 12, false, false},
+                 {"noon on the first level", "UTC", NOON, 1, 1, true, false},
+                 {"eleven at night on level 12", "UTC", NOON, 1, 12, false, true},
+                 // There the sun sets after ten: two hours later is past midnight.
+                 {"noon where the sun sets late", "<+04>-4", NOON - 4 * HOUR, 1, 1, true, false}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        setenv("TZ", each.zone, 1);
+        tzset();
+        GameScene& scene = enter(each.date);
+        scene.records().simulationVars.simulationLevel = each.simulation;
+        scene.vars().current_level = each.level;
+        // The save keeps the counts of the cases before.
+        const auto count = [&](std::string_view event) {
+            const auto& told = services_->gamestate.getStatistics();
+            const auto found = told.find(event);
+            return found == told.end() ? 0.0 : found->second.amount;
+        };
+        const double days = count("day_game"), nights = count("night_game");
+        tap(engine().display().contentCenter());
+        EXPECT_EQ(scene.vars().game_phase, GamePhase::escaping);
+        EXPECT_EQ(count("day_game"), days + (each.day ? 1 : 0));
+        EXPECT_EQ(count("night_game"), nights + (each.night ? 1 : 0));
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace
