@@ -1,9 +1,11 @@
 #include "scenes/game/game_scene.h"
 
+#include "progress/progression.h"
 #include "scenes/game/attempt.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/pause_page.h"
+#include "scenes/game/rescue.h"
 #include "scenes/game/run_feed.h"
 #include "scenes/game/run_figures.h"
 #include "scenes/game/run_play.h"
@@ -120,6 +122,7 @@ GameScene::GameScene(Group& view, Services& services)
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
+    rescue_ = std::make_unique<Rescue>(*this);
 
     createWorld();
     updateWorldSimulation();
@@ -666,6 +669,25 @@ void GameScene::escapeFromMothership() {
         figure->setTransparency(1);
         figure->speak("voiceB");
     }
+    if (records_.simulationVars.simulationLevel >= parameters::SIMULATION_DAYNIGHT)
+        tellEscapeTime();
+}
+
+void GameScene::tellEscapeTime() {
+    // Two hours either side of the sun count as day; the night is measured round the clock, so a
+    // sunset late in the evening does not turn noon into night.
+    constexpr int TWILIGHT_HOURS = 2;
+    const DateRecord local = services_.engine.clock().localNow();
+    const ClockTime hour = worldClock({.hour = local.hour, .min = local.min}, vars().current_level);
+    const GeoPosition at = services_.device.getGPSPosition();
+    const int sunrise = services_.weather.getSunrise(at.latitude, at.longitude).hour;
+    const int sunset = services_.weather.getSunset(at.latitude, at.longitude).hour;
+    if (isNightHour(hour.hour, sunrise, sunset, TWILIGHT_HOURS)) {
+        services_.achievements.updateAchievement("adarkescape", 100);
+        services_.events.notify("night_game");
+    } else {
+        services_.events.notify("day_game");
+    }
 }
 
 void GameScene::updateEscape(const FrameEvent& event) {
@@ -954,16 +976,28 @@ void GameScene::justLoose() {
             rescue_->animateCaptured();
         else if (Character* figure = hero())
             figure->captured();
+    } else {
+        showResults();
     }
 }
 
 void GameScene::justSaved() {
     GameVars& v = vars();
+    if (v.game_phase == GamePhase::playing)
+        return;
     setPhase(v, GamePhase::playing);
     v.deathCause.reset();
     v.last_loop_update = now();
     impl_->touchEnabled = true;
     pausePage_->enablePauseButton();
+}
+
+void GameScene::showResults(bool social) {
+    gameOver();
+    if (social) {
+        services_.gamestate.setTargetPage(6);
+        exitScene(scenes::MENU);
+    }
 }
 
 // Input.
@@ -1341,24 +1375,8 @@ void GameScene::removeFigure(Figure& figure) {
 }
 
 void GameScene::emitExplosion(Vec2 at) {
-    if (!layers_.popup)
-        return;
-    const double H = content_.height;
-    const EmitterSettings burst{.minRange = 0,
-                                .maxRange = 0.15 * H,
-                                .thickness = 0.06 * H,
-                                .thicknessRange = 0.03 * H,
-                                .duration = 700,
-                                .particle = "star",
-                                .initScale = 1,
-                                .endScale = 0.25,
-                                .color = {255, 170, 60},
-                                .variation = Color{0, 60, 0},
-                                .spin = 3,
-                                .easing = easing::outExpo};
-    constexpr int SPARKS = 14;
-    for (int i = 0; i < SPARKS; ++i)
-        impl_->particles.emit(burst, *layers_.popup, at);
+    if (rescue_)
+        rescue_->emitExplosion(at);
 }
 
 void GameScene::damageFlash() {

@@ -107,6 +107,8 @@ public:
     virtual void animateDestroyed() = 0;
     /// The scene is torn down or the attempt restarted: cancel the offer timer.
     virtual void cancel() = 0;
+    /// An explosion at a point of the content area.
+    virtual void emitExplosion(Vec2 at) = 0;
 };
 
 /// The weapons' three questions; the scene forwards its callbacks here once it is set.
@@ -204,6 +206,9 @@ public:
     void justLoose();
     /// A rescue is complete: play goes on.
     void justSaved();
+    /// A caught or destroyed attempt is over: its outcome is saved and the results are shown;
+    /// `social` leaves for the menu's social page, where coins can be earned.
+    void showResults(bool social = false);
     /// Fades out, tears the scene down and changes scene.
     void exitScene(std::string_view scene);
     /// Lays out the start of an attempt: the hero hidden at its place, the mothership idle.
@@ -244,6 +249,8 @@ private:
     void onSystemEvent(const SystemEvent& event);
     void mothershipRolling(const FrameEvent& event);
     void escapeFromMothership();
+    /// Whether the escape flies by day or by night, in the world's clock.
+    void tellEscapeTime();
     void updateEscape(const FrameEvent& event);
     void placeCamera();
     void eachFigure(void (Character::*what)());
