@@ -3,6 +3,8 @@
 #include "scenes/game/attempt.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
+#include "scenes/game/outcome.h"
+#include "scenes/game/results_page.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
 #include "scenes/game/waves.h"
@@ -141,6 +143,10 @@ GameScene::GameScene(Group& view, Services& services)
     impl_->fadeCurtain = &display.newRect(*layers_.overlay, 0, 0, content_.width, content_.height);
     impl_->fadeCurtain->setColor(BLACK);
     impl_->fadeCurtain->setTransparency(1);
+    // Above the HUD and the pause page, below the curtains.
+    results_ = std::make_unique<ResultsPage>(*this, onlineNetworks(services_));
+    layers_.overlay->insert(*impl_->flashCurtain);
+    layers_.overlay->insert(*impl_->fadeCurtain);
 
     enterScene();
 }
@@ -153,6 +159,10 @@ GameScene::~GameScene() {
 
 Millis GameScene::now() const {
     return services_.engine.runtime().now();
+}
+
+DisplayObject* GameScene::flashCurtain() const {
+    return impl_->flashCurtain;
 }
 
 Character* GameScene::hero() const {
@@ -545,6 +555,8 @@ void GameScene::teardown() {
     empty(layers_.particles);
     empty(layers_.shooting);
     empty(layers_.popup);
+    if (results_)
+        results_->dispose();
     for (const std::string& channel : services_.device.getMusicChannels())
         services_.mixer.stop(channel);
     for (const std::string& channel : services_.device.getSoundChannels())
@@ -913,6 +925,8 @@ void GameScene::justLoose() {
         else if (Character* figure = hero())
             figure->captured();
     }
+    if (!rescue_)
+        showResults();
 }
 
 void GameScene::justSaved() {
@@ -921,6 +935,31 @@ void GameScene::justSaved() {
     v.deathCause.reset();
     v.last_loop_update = now();
     impl_->touchEnabled = true;
+}
+
+void GameScene::showResults(bool social) {
+    gameOver();
+    if (social) {
+        services_.gamestate.setTargetPage(6);
+        exitScene(scenes::MENU);
+    } else if (results_) {
+        results_->animate();
+    }
+}
+
+void GameScene::gameOver() {
+    const auto outcome = finishRun(vars(), records_.achievementVars, impl_->start.bests, now());
+    if (!outcome)
+        return;
+    Services& s = services_;
+    if (!saveRunOutcome(*outcome, {s.database, s.gamestate, s.scoreboard, s.store}))
+        s.log("ESITO PARTITA NON SALVATO");
+    for (const AchievementUpdate& update : outcome->achievements)
+        s.achievements.updateAchievement(update.identifier, update.percent);
+    s.achievements.updateAchievement("crystallator",
+                                     crystallatorPercent(s.gamestate.getTotalCrystals()));
+    for (const GameEvent& event : outcome->events)
+        s.events.notify(event.name, event.datum ? EventDatum{*event.datum} : EventDatum{});
 }
 
 // Input.

@@ -7,6 +7,7 @@
 #include "actors/weapons.h"
 #include "scenes/game/run_records.h"
 #include "scenes/scene.h"
+#include "widgets/button_group.h"
 #include "world/level.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ class Services;
 } // namespace wobbletrek
 
 namespace wobbletrek::game {
+
+class ResultsPage;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -153,6 +156,11 @@ public:
     std::optional<Vec2> heroOnScreen() const;
     Size content() const { return content_; }
     Millis now() const;
+    /// Every button of the scene's pages answers only while it is enabled.
+    ButtonGroup& buttons() { return buttons_; }
+    /// The white flash of a restart.
+    DisplayObject* flashCurtain() const;
+    ResultsPage* resultsPage() const { return results_.get(); }
 
     // The attempt.
     /// A wingman far behind the hero; answers its place in `wingmen` from 1.
@@ -168,6 +176,11 @@ public:
     void justLoose();
     /// A rescue is complete: play goes on.
     void justSaved();
+    /// A caught or destroyed attempt is over: its outcome is saved and the results are shown;
+    /// `social` leaves for the menu's social page, where coins can be earned.
+    void showResults(bool social = false);
+    /// Saves the outcome of a caught or destroyed attempt, once.
+    void gameOver();
     /// Fades out, tears the scene down and changes scene.
     void exitScene(std::string_view scene);
     /// Lays out the start of an attempt: the hero hidden at its place, the mothership idle.
@@ -230,6 +243,8 @@ private:
     std::unique_ptr<HudPart> hud_;
     std::unique_ptr<RescuePart> rescue_;
     std::unique_ptr<WeaponsPart> weapons_;
+    ButtonGroup buttons_;
+    std::unique_ptr<ResultsPage> results_;
     std::unique_ptr<Impl> impl_;
 };
 
