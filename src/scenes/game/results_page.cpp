@@ -137,7 +137,7 @@ private:
 
 class OnlineNetworks final : public ScoreNetworks, public Owner {
 public:
-    explicit OnlineNetworks(Services& services) : s_(services), frames_(services) {}
+    explicit OnlineNetworks(Services& services) : s_(services) {}
 
     bool reachable(ShareNetwork network) override {
         const Settings& settings = s_.engine.settings();
@@ -148,6 +148,7 @@ public:
         const auto host = settings.text(setting::microblogApiHost);
         return s_.twitter.initialised() && host && s_.device.isHostReachable(*host);
     }
+    bool online() override { return s_.device.isNetworkReachable().reachable; }
     void refreshLogin() override { s_.facebook.isLogged(); }
     void postBestScore(int score) override {
         s_.facebook.execGraph({.target = "me/scores",
@@ -188,11 +189,9 @@ public:
     void tweet(std::string text, TwitterCallbacks callbacks) override {
         s_.twitter.tweet({.message = std::move(text)}, std::move(callbacks));
     }
-    WebFrames& frames() override { return frames_; }
 
 private:
     Services& s_;
-    ServiceFrames frames_;
 };
 
 } // namespace
@@ -273,7 +272,8 @@ std::unique_ptr<ScoreNetworks> onlineNetworks(Services& services) {
 
 ResultsPage::ResultsPage(GameScene& scene, std::unique_ptr<ScoreNetworks> networks)
     : scene_(scene), services_(scene.services()), networks_(std::move(networks)),
-      content_(scene.content()), attempt_(std::make_unique<Owner>()) {
+      frames_(std::make_unique<ServiceFrames>(services_)), content_(scene.content()),
+      attempt_(std::make_unique<Owner>()) {
     Display& display = services_.engine.display();
     Group& overlay = *scene.layers().overlay;
     group_ = &display.newGroup(overlay);
@@ -297,7 +297,7 @@ ResultsPage::ResultsPage(GameScene& scene, std::unique_ptr<ScoreNetworks> networ
         ButtonOptions{.name = "browserCloseButton",
                       .defaultImage = std::string(BUTTONS) + "control_cancel-over.png",
                       .over = std::string(BUTTONS) + "control_cancel-down.png"});
-    browser_ = &overlay.add<BrowserWindow>(services_.widgets, networks_->frames(),
+    browser_ = &overlay.add<BrowserWindow>(services_.widgets, *frames_,
                                            BrowserWindowOptions{.closeButton = &close});
     browser_->setVisibility(false);
 
@@ -903,19 +903,23 @@ void ResultsPage::shareScoreOnTwitter() {
         if (auto text = networks_->tweetText(points)) {
             if (text->size() > p::MAX_TWEET_SIZE)
                 services_.log("TWEET TOO LONG: " + std::to_string(text->size()));
-            // Each answer hides the window, marks the share as done for this visit, then tells.
-            const auto answer = [this](std::optional<bool> success, bool failed) {
-                hideBrowser();
+            // An answer marks the tweet as sent for the whole visit; only while its attempt lasts
+            // does it hide the window, tell and pay.
+            const Life attempt = attempt_->life();
+            const auto answer = [this, attempt](bool success, bool failed) {
                 scene_.vars().twitterScoreShared = true;
+                if (!attempt.alive())
+                    return;
+                hideBrowser();
                 if (failed)
                     alert("Twitter Error", "Cannot connect to Twitter");
-                shareResult(twitter_, success.value_or(false));
+                shareResult(twitter_, success);
                 scene_.buttons().enable();
             };
-            TwitterCallbacks callbacks{
-                .twitterSuccess = attempt_->guarded([answer] { answer(true, false); }),
-                .twitterFailed = attempt_->guarded([answer] { answer(false, true); }),
-                .twitterCancel = attempt_->guarded([answer] { answer(false, false); })};
+            TwitterCallbacks callbacks{.twitterSuccess = guarded([answer] { answer(true, false); }),
+                                       .twitterFailed = guarded([answer] { answer(false, true); }),
+                                       .twitterCancel =
+                                           guarded([answer] { answer(false, false); })};
             browser_->setCloseCallback(guarded([this](const TouchEvent&) { hideBrowser(); }));
             browser_->setTitle("Twitter");
             browser_->setVisibility(true);
@@ -936,7 +940,7 @@ void ResultsPage::checkRating() {
     if (!p::RATING_ENABLED)
         return;
     GameState& state = services_.gamestate;
-    if (state.getRating() != 0 || !services_.device.isNetworkReachable().reachable)
+    if (state.getRating() != 0 || !networks_->online())
         return;
     Translation& words = services_.translation;
     const std::string app = words.getLocalizedString("app_name");

@@ -100,6 +100,8 @@ public:
     virtual ~ScoreNetworks() = default;
     /// The network's host answers and its account is set up.
     virtual bool reachable(ShareNetwork network) = 0;
+    /// Any connection at all, for the rating question.
+    virtual bool online() = 0;
     /// Notices a login made meanwhile.
     virtual void refreshLogin() = 0;
     /// Queued posts: a new best score and the open-graph score action.
@@ -112,8 +114,6 @@ public:
     virtual std::optional<std::string> tweetText(int score) = 0;
     /// Runs inside the browser window's microblog page.
     virtual void tweet(std::string text, TwitterCallbacks callbacks) = 0;
-    /// The web frames that the browser window shows its pages through.
-    virtual WebFrames& frames() = 0;
 };
 
 /// The real networks of the services.
@@ -128,6 +128,8 @@ class ResultsPage : public Owner {
 public:
     ResultsPage(GameScene& scene, std::unique_ptr<ScoreNetworks> networks);
     ~ResultsPage();
+    /// Shares through other networks from now on; a test's fake.
+    void setNetworks(std::unique_ptr<ScoreNetworks> networks) { networks_ = std::move(networks); }
     ResultsPage(const ResultsPage&) = delete;
     ResultsPage& operator=(const ResultsPage&) = delete;
 
@@ -213,6 +215,7 @@ private:
     GameScene& scene_;
     Services& services_;
     std::unique_ptr<ScoreNetworks> networks_;
+    std::unique_ptr<WebFrames> frames_;
     Size content_;
     Group* group_ = nullptr;
     Rect* backdrop_ = nullptr;
