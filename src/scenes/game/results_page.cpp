@@ -395,7 +395,11 @@ void ResultsPage::buildBlocks() {
         words.newText(*group_, words.getLocalizedString("social_dock_description"), 12);
     share.setColor(GOLD);
     share.setShadowAlpha(0.75);
-    share.setPosition(W / 2, H - share.getHeight() / 2 - m);
+    // Between the two corner buttons, narrower screens and longer words alike.
+    const double room = W - 2 * (ACTION_SIZE + 2 * m);
+    if (const double wide = share.contentBounds().width; wide > room)
+        share.scale(room / wide);
+    share.setPosition(W / 2, H - share.contentBounds().height / 2 - m);
 }
 
 Button& ResultsPage::makeAction(std::string name, std::string_view image, Action command) {

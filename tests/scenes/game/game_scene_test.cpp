@@ -98,7 +98,9 @@ TEST_F(GameSceneTest, AnIdleHeroEscapesAndIsCaptured) {
     const double before = scene.vars().distance_covered;
     fly(scene, Skill::idle, 600000);
     const SceneState lost = state(scene);
-    EXPECT_EQ(lost.phase, "captured");
+    // With no rescue part plugged in, a capture leads straight to the saved outcome and the
+    // results.
+    EXPECT_EQ(lost.phase, "gameover");
     EXPECT_GT(scene.vars().distance_covered, before);
     EXPECT_GT(lost.distance, 0);
     EXPECT_EQ(scene.vars().world_X_offset + game::characterArea.xoffset, scene.heroObject()->x);
