@@ -341,7 +341,7 @@ void ResultsPage::buildCentre() {
 
     const double length = BAR_SHARE * W;
     bar_ = &display.newGroup(*centre_);
-    bar_->setPosition(-length / 2, 0.2 * H);
+    bar_->setPosition(-length / 2, 0.24 * H);
     Rect& track = display.newRect(*bar_, 0, -BAR_HEIGHT / 2, length, BAR_HEIGHT);
     track.setTransparency(0.5);
     fill_ = &display.newRect(*bar_, 0, -BAR_HEIGHT / 2, length, BAR_HEIGHT);
