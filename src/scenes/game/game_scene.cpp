@@ -6,6 +6,7 @@
 #include "scenes/game/hud.h"
 #include "scenes/game/pause_page.h"
 #include "scenes/game/rescue.h"
+#include "scenes/game/results_page.h"
 #include "scenes/game/run_feed.h"
 #include "scenes/game/run_figures.h"
 #include "scenes/game/run_play.h"
@@ -145,6 +146,11 @@ GameScene::GameScene(Group& view, Services& services)
     impl_->fadeCurtain = &display.newRect(*layers_.overlay, 0, 0, content_.width, content_.height);
     impl_->fadeCurtain->setColor(BLACK);
     impl_->fadeCurtain->setTransparency(1);
+    // Above the HUD and the pause page, below the curtains.
+    results_ = std::make_unique<ResultsPage>(*this, onlineNetworks(services_));
+    pausePage_->setResultsBack(guarded([this] { results_->touchLevels(); }));
+    layers_.overlay->insert(*impl_->flashCurtain);
+    layers_.overlay->insert(*impl_->fadeCurtain);
 
     enterScene();
 }
@@ -573,6 +579,8 @@ void GameScene::teardown() {
     empty(layers_.shooting);
     empty(layers_.popup);
     pausePage_->dispose();
+    if (results_)
+        results_->dispose();
     for (const std::string& channel : services_.device.getMusicChannels())
         services_.mixer.stop(channel);
     for (const std::string& channel : services_.device.getSoundChannels())
@@ -976,9 +984,10 @@ void GameScene::justLoose() {
             rescue_->animateCaptured();
         else if (Character* figure = hero())
             figure->captured();
-    } else {
-        showResults();
     }
+    // Without a rescue part, or without a cause, the run ends here.
+    if (!rescue_ || !v.deathCause)
+        showResults();
 }
 
 void GameScene::justSaved() {
@@ -997,6 +1006,8 @@ void GameScene::showResults(bool social) {
     if (social) {
         services_.gamestate.setTargetPage(6);
         exitScene(scenes::MENU);
+    } else if (results_) {
+        results_->animate();
     }
 }
 

@@ -29,6 +29,7 @@ struct Crew;
 struct Flyer;
 class Figure;
 class FlyerFigure;
+class ResultsPage;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -191,6 +192,7 @@ public:
     DisplayObject* flashCurtain() const;
     /// Whether the touch layer flies the hero.
     void setTouchEnabled(bool on);
+    ResultsPage* resultsPage() const { return results_.get(); }
 
     // The attempt.
     /// A wingman far behind the hero; answers its place in `wingmen` from 1.
@@ -288,6 +290,7 @@ private:
     std::unique_ptr<WeaponsPart> weapons_;
     ButtonGroup buttons_;
     std::unique_ptr<PausePage> pausePage_;
+    std::unique_ptr<ResultsPage> results_;
     std::unique_ptr<Impl> impl_;
 };
 
