@@ -1,10 +1,12 @@
 #include "scenes/game/game_scene.h"
 
 #include "scenes/game/attempt.h"
+#include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
@@ -121,6 +123,7 @@ GameScene::GameScene(Group& view, Services& services)
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
+    tutorial_ = std::make_unique<Tutorial>(*this, *layers_.overlay, impl_->particles);
 
     createWorld();
     updateWorldSimulation();
@@ -169,6 +172,30 @@ int GameScene::getFriendPilotsAmount() const {
     return static_cast<int>(std::count_if(wingmen_.begin(), wingmen_.end(), [](const Wingman& w) {
         return w.flight.isAlive && w.figure();
     }));
+}
+
+FeedTarget* GameScene::feedTarget() const {
+    return dynamic_cast<FeedTarget*>(feeder_.get());
+}
+
+void GameScene::switchPower(PowerFlag kind, bool on) {
+    if (powers_)
+        powers_->setCharacterPhase(kind, on);
+    else if (kind == PowerFlag::boost)
+        vars().onBoost = on;
+}
+
+void GameScene::crystalAnimation(int type) {
+    if (powers_)
+        powers_->crystalAnimation(type);
+}
+
+Rect* GameScene::flashCurtain() const {
+    return impl_->flashCurtain;
+}
+
+void GameScene::setTouchEnabled(bool enabled) {
+    impl_->touchEnabled = enabled;
 }
 
 std::optional<Vec2> GameScene::heroOnScreen() const {
@@ -534,6 +561,8 @@ void GameScene::teardown() {
     impl_->touchEnabled = false;
     if (rescue_)
         rescue_->cancel();
+    if (tutorial_)
+        tutorial_->hints().stopAnimation();
     heroObject_.reset();
     mothershipObject_.reset();
     wingmen_.clear();
@@ -572,6 +601,8 @@ void GameScene::resetAll() {
     GameVars& v = vars();
     if (hud_)
         hud_->setOpacity(0);
+    if (tutorial_)
+        tutorial_->hints().stopAnimation();
     CrystalPowers& crystals = v.crystalPowers;
     if (crystals.regenerationEndTime)
         if (Character* figure = hero())
@@ -719,6 +750,7 @@ void GameScene::startTutorial() {
     setPhase(v, GamePhase::tutorial);
     v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
     placeCamera();
+    tutorial_->suggestion().placeForTutorial(true);
     v.game_start_time = now();
     v.last_loop_update = v.game_start_time;
 }
@@ -729,6 +761,7 @@ void GameScene::startGame() {
     v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
     v.distance_covered = v.initialBoostDistance;
     placeCamera();
+    tutorial_->suggestion().placeForTutorial(false);
     impl_->flashCurtain->setTransparency(0);
     for (std::size_t i = 1; i < v.flightTeam.size(); ++i)
         createFriend(v.flightTeam[i], -parameters::GAMEBOARD_WIDTH * 100 *
@@ -847,6 +880,7 @@ void GameScene::restartGame() {
          {"character", "collectable", "towers", "enemies", "friend", "milestones"})
         world_->parallax().removeGroup(group);
     wingmen_.clear();
+    tutorial_->reset();
     applyPendingUnlocks();
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
@@ -985,10 +1019,14 @@ void GameScene::touchScreen(const TouchEvent& event) {
             if (!it->flight.impulseQueue.empty())
                 it->flight.impulseQueue.back().stop = event.time;
     const int swipe = checkDash();
-    if (swipe == 0 && phase == GamePhase::playing)
+    if (phase == GamePhase::tutorial)
+        tutorial_->released(swipe);
+    if (swipe == 0 && phase == GamePhase::playing && v.onCrystal) {
         spendCrystal();
-    else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
-             (phase == GamePhase::tutorial || !v.onCombo))
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    } else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
+               (phase == GamePhase::tutorial || !v.onCombo))
         fireStar(event.time, phase == GamePhase::playing);
 }
 
@@ -1023,9 +1061,12 @@ void GameScene::spendCrystal() {
 
 void GameScene::fireStar(Millis at, bool counted) {
     GameVars& v = vars();
-    if (powers_)
-        powers_->setCharacterPhase(PowerFlag::boost, true);
+    switchPower(PowerFlag::boost, true);
     v.boostProgress = 0;
+    if (counted) {
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    }
     if (counted && ++records_.achievementVars.starPowerUsed == 8)
         services_.achievements.updateAchievement("rocketman", 100);
     v.boostStartTimestamp = at;
@@ -1051,6 +1092,9 @@ void GameScene::mainLoop(const FrameEvent& event) {
         break;
     case GamePhase::playing:
         gameLoop(event);
+        break;
+    case GamePhase::tutorial:
+        tutorial_->tutorialLoop(event);
         break;
     default:
         break;

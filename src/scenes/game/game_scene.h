@@ -21,6 +21,9 @@ class Services;
 
 namespace wobbletrek::game {
 
+class FeedTarget;
+class Tutorial;
+
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
 struct SceneLayers {
@@ -152,6 +155,15 @@ public:
     /// The hero's screen position, when it has a figure.
     std::optional<Vec2> heroOnScreen() const;
     Size content() const { return content_; }
+    /// The first flight's script, and the hand and advice text that every run shows.
+    Tutorial* tutorial() const { return tutorial_.get(); }
+    /// Where the feed places its items, once a feeder that can is plugged in.
+    FeedTarget* feedTarget() const;
+    /// Through the powers part; without one only the boost's flag is kept.
+    void switchPower(PowerFlag kind, bool on);
+    void crystalAnimation(int type);
+    Rect* flashCurtain() const;
+    void setTouchEnabled(bool enabled);
     Millis now() const;
 
     // The attempt.
@@ -231,6 +243,7 @@ private:
     std::unique_ptr<RescuePart> rescue_;
     std::unique_ptr<WeaponsPart> weapons_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Tutorial> tutorial_;
 };
 
 } // namespace wobbletrek::game
