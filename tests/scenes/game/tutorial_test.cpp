@@ -7,6 +7,8 @@
 #include "scenes/game/tutorial.h"
 #include "scenes/names.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -274,6 +276,54 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     // And so is the next visit.
     GameScene& again = reenter();
     EXPECT_FALSE(again.vars().onTutorial);
+}
+
+} // namespace
+} // namespace wobbletrek::testing_scenes
+
+namespace wobbletrek::testing_scenes {
+namespace {
+
+/// Every tutorial text, in every language and on the narrowest and widest screens, stands whole
+/// on the screen in one or two lines.
+TEST(TutorialTexts, FitEveryScreenInEveryLanguage) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("tutorial-texts-" + std::to_string(getpid()));
+    for (const char* language : {"en", "fr", "it", "es"}) {
+        for (const PixelSize size :
+             {PixelSize{1024, 768}, PixelSize{1280, 720}, PixelSize{1408, 640}}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width));
+            std::filesystem::remove_all(root);
+            Engine engine(EngineConfig{.roots = {.resources = WOBBLETREK_RESOURCES,
+                                                 .documents = root / "documents",
+                                                 .temporary = root / "tmp"},
+                                       .size = size,
+                                       .language = language});
+            Services s(engine);
+            s.translation.init("media/locale");
+            s.translation.setLocale(language);
+            Display& display = engine.display();
+            const double W = display.contentWidth(), H = display.contentHeight();
+            game::SuggestionText text(display, display.getCurrentStage(), s.translation,
+                                      s.transition, engine.runtime().timers);
+            text.placeForTutorial(true);
+            for (int n : {1, 2, 3, 4, 5, 6, 8, 9}) {
+                const std::string words =
+                    s.translation.getLocalizedString(game::Tutorial::textKey(n));
+                ASSERT_FALSE(words.empty()) << n;
+                text.setText(words);
+                EXPECT_GE(text.lines(), 1) << n;
+                const Box box = text.group()->contentBounds();
+                EXPECT_GE(box.left, 0) << n;
+                EXPECT_LE(box.right(), W) << n;
+                EXPECT_GE(box.top, 0) << n;
+                EXPECT_LE(box.height, 0.15 * H + 0.5) << n;
+                EXPECT_GT(text.group()->getXScale(), 0.6) << n << " would be too small to read";
+            }
+            EXPECT_TRUE(engine.missing().names().empty()) << *engine.missing().names().begin();
+        }
+    }
+    std::filesystem::remove_all(root);
 }
 
 } // namespace
