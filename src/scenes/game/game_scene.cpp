@@ -1063,6 +1063,8 @@ void GameScene::fireStar(Millis at, bool counted) {
     GameVars& v = vars();
     switchPower(PowerFlag::boost, true);
     v.boostProgress = 0;
+    if (hud_)
+        hud_->updatePower(0, false);
     if (counted) {
         tutorial_->suggestion().showSuggestion("");
         tutorial_->hints().stopAnimation();

@@ -177,6 +177,8 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     EXPECT_EQ(scene.tutorial()->step(), TutorialStep::lift);
     EXPECT_EQ(shown(scene), text(1));
     EXPECT_EQ(scene.tutorial()->hints().current(), Gesture::touch);
+    runFor(100);
+    shot("1-lift");
 
     // Step 1: swipes are not the taps it counts; the third tap ends it.
     swipe(true);
@@ -190,6 +192,7 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     EXPECT_FALSE(scene.tutorial()->hints().running());
     runFor(300);
     EXPECT_EQ(shown(scene), text(2));
+    shot("2-coins");
 
     // Step 2: coins come, and taking them fills the meter.
     everythingBut(true, true, false);
@@ -201,6 +204,8 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     EXPECT_GT(v.collected_objects.amount(game::ItemType::coin), 0) << "coins were taken";
     EXPECT_TRUE(scene.tutorial()->objectsToAdd().empty()) << "the coins left queued are dropped";
     EXPECT_EQ(scene.tutorial()->hints().current(), Gesture::dashRight);
+    runFor(500);
+    shot("3-boost");
 
     // Step 3: only the right swipe fires the boost; step 4 waits for it to end.
     everythingBut(true, true, false);
@@ -214,6 +219,7 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     EXPECT_FALSE(v.onBoost);
     runFor(300);
     EXPECT_EQ(shown(scene), text(4));
+    shot("5-flowers");
 
     // Step 5: ten pickups of flowers.
     const std::size_t before = feed_->placed.size();
@@ -230,6 +236,7 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
         runFor(FRAME_TIME);
     ASSERT_FALSE(feed_->towers.empty());
     EXPECT_EQ(feed_->towers.front().type, TowerType::missile);
+    shot("6-towers");
     v.pilot_energy = 0.8 * v.pilotStartEnergy;
     runFor(FRAME_TIME);
     EXPECT_EQ(scene.tutorial()->step(), TutorialStep::towers);
@@ -239,6 +246,8 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     EXPECT_EQ(v.game_phase, GamePhase::tutorial);
     EXPECT_EQ(scene.tutorial()->step(), TutorialStep::crystals);
     EXPECT_TRUE(scene.tutorial()->towersToAdd().empty());
+    runFor(300);
+    shot("7-crystals");
 
     // Step 7: three green crystals; then the left swipe spends one.
     ASSERT_TRUE(until(scene, TutorialStep::crystalPower, 240000)) << "the crystals never came";
@@ -247,6 +256,7 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     EXPECT_EQ(scene.tutorial()->hints().current(), Gesture::dashLeft);
     runFor(300);
     EXPECT_EQ(shown(scene), text(8));
+    shot("8-crystal-power");
     everythingBut(true, false, true);
     runFor(6000);
     EXPECT_EQ(scene.tutorial()->step(), TutorialStep::crystalPower) << "it waits for the swipe";
@@ -255,6 +265,7 @@ TEST_F(TutorialTest, EachStepWaitsForItsOwnActionAndTheEndSwitchesTheTutorialOff
     EXPECT_FALSE(scene.tutorial()->hints().running());
     runFor(300);
     EXPECT_EQ(shown(scene), text(9));
+    shot("9-repair");
     EXPECT_EQ(storedSwitch(), "1") << "nothing is written before the end";
 
     // Step 9 lasts five seconds; then the flash, the switch written, and an ordinary attempt.
