@@ -10,8 +10,16 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
 option(WOBBLETREK_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
 
 # Options records are filled with designated initialisers that name only what differs.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Werror
-                    -Wno-missing-field-initializers)
+add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror
+                    -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+
+option(WOBBLETREK_FUZZ "Build the fuzz target: clang, with libFuzzer's coverage" OFF)
+if(WOBBLETREK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "the fuzz target needs clang: configure with the fuzz preset")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 if(WOBBLETREK_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow)

@@ -57,6 +57,27 @@ bool isPrivateTransport(std::string_view address) {
     return url->scheme == "https" || (url->scheme == "http" && isLoopback(*url));
 }
 
+LoginReturn parseLoginReturn(std::string_view address) {
+    const auto mark = address.find_last_of("?#");
+    if (mark == std::string_view::npos)
+        return {};
+    std::map<std::string, std::string, std::less<>> pieces;
+    for (const auto& piece : utils::split(address.substr(mark + 1), "&")) {
+        const auto equals = piece.find('=');
+        if (equals != std::string::npos)
+            pieces[piece.substr(0, equals)] = piece.substr(equals + 1);
+    }
+    LoginReturn answer;
+    if (const auto token = pieces.find("access_token"); token != pieces.end())
+        answer.token = token->second;
+    if (const auto expires = pieces.find("expires_in"); expires != pieces.end()) {
+        if (const auto seconds = wholeNumber(expires->second);
+            seconds && *seconds > -LATEST_EXPIRY && *seconds < LATEST_EXPIRY)
+            answer.expiresIn = *seconds;
+    }
+    return answer;
+}
+
 StoredTokens parseTokenFile(std::string_view text) {
     std::map<std::string, std::string, std::less<>> entries;
     for (const auto& raw : utils::split(text, "\n")) {
@@ -197,28 +218,16 @@ void GraphClient::returned(std::string_view address) {
         log("facebookStandalone: a return address came with no login waiting");
         return;
     }
-    const auto mark = address.find_last_of("?#");
-    if (mark == std::string_view::npos)
-        return;
-    std::map<std::string, std::string, std::less<>> pieces;
-    for (const auto& piece : utils::split(address.substr(mark + 1), "&")) {
-        const auto equals = piece.find('=');
-        if (equals != std::string::npos)
-            pieces[piece.substr(0, equals)] = piece.substr(equals + 1);
-    }
-    const auto token = pieces.find("access_token");
-    if (token == pieces.end())
+    const LoginReturn answer = parseLoginReturn(address);
+    if (!answer.token)
         return; // refused or cancelled: the listeners wait for a later login
-    if (!isSafeToken(token->second)) {
+    if (!isSafeToken(*answer.token)) {
         log("facebookStandalone: the returned token is malformed");
         return;
     }
-    userToken_ = token->second;
-    if (const auto expires = pieces.find("expires_in"); expires != pieces.end()) {
-        if (const auto seconds = wholeNumber(expires->second);
-            seconds && *seconds > -LATEST_EXPIRY && *seconds < LATEST_EXPIRY)
-            userTokenExpiry_ = now() + *seconds;
-    }
+    userToken_ = answer.token;
+    if (answer.expiresIn)
+        userTokenExpiry_ = now() + *answer.expiresIn;
     scopes_ = askedScopes_;
     saveTokens();
     deliverLogin();

@@ -12,6 +12,7 @@
 #include "shell/logger.h"
 #include "shell/netmanager.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,14 @@ struct StoredTokens {
     std::optional<std::string> appToken;
     friend bool operator==(const StoredTokens&, const StoredTokens&) = default;
 };
+
+/// What a login's return address carries after its last "?" or "#": the token as it came, and an
+/// expiry in seconds only when it is a whole number of sane size.
+struct LoginReturn {
+    std::optional<std::string> token;
+    std::optional<std::int64_t> expiresIn;
+};
+LoginReturn parseLoginReturn(std::string_view address);
 
 /// Lines of key="value"; for the four keys; other lines are ignored. A user token is kept only
 /// with its expiry and scopes.

@@ -114,7 +114,7 @@ TEST(MenuJourney, EveryMoveBetweenThePagesGoesBothWaysByItsButtons) {
         EXPECT_EQ(state["missing"], nlohmann::json::array());
     }
     // The pages still to come offer no way there.
-    for (const char* hidden : {"storeButton", "leaderboardButton"})
+    for (const char* hidden : {"leaderboardButton"})
         EXPECT_FALSE(offers(run.answers[0], hidden)) << hidden;
     // Loading takes no touch.
     EXPECT_TRUE(widgetNames(run.answers[5]).empty());
@@ -183,7 +183,9 @@ TEST(MenuJourney, TheOptionsStepTheVolumesAndSwitchesIntoTheSave) {
                                "press musicUpButton\nwait 100\npress musicUpButton\nwait 100\n" +
                                "press soundDownButton\nwait 100\n" +
                                "press remindersSwitch\nwait 500\npress tutorialSwitch\nwait 500\n" +
-                               "press optionsButton\n" + reach(1);
+                               "press optionsButton\n" +
+                               // With the tutorial seen, the day's reward waits on the title.
+                               "wait 3000\ntap 284 160\n" + reach(1);
     const Menu::Run run = menu.drive(script);
     ASSERT_EQ(run.outcome.status, 0) << run.outcome.err;
     EXPECT_EQ(menu.setting("music_volume"), std::to_string(std::min(music + 2, 10)));

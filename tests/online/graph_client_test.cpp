@@ -97,6 +97,28 @@ TEST_F(GraphClientTest, TheTokenFileIsReadAsWrittenAndIncompleteEntriesAreSkippe
         EXPECT_EQ(parseTokenFile(text), expected) << text;
 }
 
+TEST(LoginReturn, TakesTheTokenAndASaneExpiryFromAfterTheLastMark) {
+    struct Case {
+        std::string_view address;
+        std::optional<std::string> token;
+        std::optional<std::int64_t> expiresIn;
+    };
+    const Case cases[] = {
+        {"fb1://authorize#access_token=abc&expires_in=60", "abc", 60},
+        {"fb1://authorize?x=1#expires_in=-5&access_token=", "", -5},
+        {"fb1://authorize#access_token=abc&expires_in=99999999999999", "abc", {}},
+        {"fb1://authorize#access_token=abc&expires_in=6O", "abc", {}},
+        {"fb1://authorize#error=access_denied", {}, {}},
+        {"fb1://authorize/access_token=abc", {}, {}},
+        {"", {}, {}},
+    };
+    for (const auto& [address, token, expiresIn] : cases) {
+        const LoginReturn answer = parseLoginReturn(address);
+        EXPECT_EQ(answer.token, token) << address;
+        EXPECT_EQ(answer.expiresIn, expiresIn) << address;
+    }
+}
+
 TEST_F(GraphClientTest, ASuspendBeforeTheFileWasReadLeavesItAlone) {
     const std::string stored = writeTokenFile(
         {.userToken = "u1", .userTokenExpiry = 1'900'000'000, .scopes = {"publish_stream"}});

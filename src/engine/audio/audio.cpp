@@ -171,8 +171,7 @@ Sound::~Sound() {
 }
 
 Audio::Audio(Runtime& runtime, Folders& folders, Missing& missing, AudioOutput output)
-    : runtime_(runtime), folders_(folders), missing_(missing), device_(openDevice(output)),
-      loopback_(output == AudioOutput::loopback) {
+    : runtime_(runtime), folders_(folders), missing_(missing), device_(openDevice(output)) {
     if (!device_ && output != AudioOutput::none)
         fmt::print(stderr, "audio: no sound device; playing in silence\n");
     if (device_) {

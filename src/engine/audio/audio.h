@@ -206,7 +206,6 @@ private:
     Missing& missing_;
     Owner owner_;
     std::shared_ptr<Sound::Device> device_;
-    bool loopback_ = false;
     MediaLibrary media_;
     std::array<Channel, CHANNELS> channels_;
     int reserved_ = 0;

@@ -42,8 +42,8 @@ std::filesystem::path settingsPath(const Environment& environment) {
 std::filesystem::path findResources(const std::filesystem::path& programDir,
                                     const std::filesystem::path& installed) {
     std::error_code error;
-    for (const auto& candidate :
-         {programDir.parent_path() / "resources", programDir / "resources", installed}) {
+    for (const auto& candidate : {programDir.parent_path() / "resources", programDir / "resources",
+                                  programDir.parent_path() / "share" / "wobbletrek", installed}) {
         if (std::filesystem::is_directory(candidate, error))
             return candidate;
     }

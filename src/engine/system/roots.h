@@ -22,8 +22,9 @@ FolderRoots folderRoots(const Environment& environment,
 std::filesystem::path settingsPath(const Environment& environment);
 
 /// The resource folder of a build lies beside the build folder of the program, that of an
-/// installation under the prefix: the first of `programDir/../resources`,
-/// `programDir/resources` and `installed` that exists, else `installed`.
+/// installation under the prefix it was moved to, or else the prefix it was built for: the first of
+/// `programDir/../resources`, `programDir/resources`, `programDir/../share/wobbletrek` and
+/// `installed` that exists, else `installed`.
 std::filesystem::path findResources(const std::filesystem::path& programDir,
                                     const std::filesystem::path& installed);
 

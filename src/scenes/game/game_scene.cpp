@@ -4,6 +4,7 @@
 #include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
+#include "scenes/game/pause_page.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
 #include "scenes/game/tutorial.h"
@@ -127,6 +128,7 @@ GameScene::GameScene(Group& view, Services& services)
 
     createWorld();
     updateWorldSimulation();
+    pausePage_ = std::make_unique<PausePage>(*this);
 
     // The interface the scene itself needs: the touch layer and the two curtains.
     impl_->touchLayer = &display.newRect(*layers_.input, 0, 0, content_.width, content_.height);
@@ -156,6 +158,14 @@ GameScene::~GameScene() {
 
 Millis GameScene::now() const {
     return services_.engine.runtime().now();
+}
+
+DisplayObject* GameScene::flashCurtain() const {
+    return impl_->flashCurtain;
+}
+
+void GameScene::setTouchEnabled(bool on) {
+    impl_->touchEnabled = on;
 }
 
 Character* GameScene::hero() const {
@@ -188,14 +198,6 @@ void GameScene::switchPower(PowerFlag kind, bool on) {
 void GameScene::crystalAnimation(int type) {
     if (powers_)
         powers_->crystalAnimation(type);
-}
-
-Rect* GameScene::flashCurtain() const {
-    return impl_->flashCurtain;
-}
-
-void GameScene::setTouchEnabled(bool enabled) {
-    impl_->touchEnabled = enabled;
 }
 
 std::optional<Vec2> GameScene::heroOnScreen() const {
@@ -516,6 +518,7 @@ void GameScene::readyGame() {
     impl_->flashCurtain->setTransparency(0);
     impl_->touchEnabled = true;
     impl_->ready = true;
+    pausePage_->enablePauseButton();
 }
 
 void GameScene::exitScene(std::string_view scene) {
@@ -574,6 +577,7 @@ void GameScene::teardown() {
     empty(layers_.particles);
     empty(layers_.shooting);
     empty(layers_.popup);
+    pausePage_->dispose();
     for (const std::string& channel : services_.device.getMusicChannels())
         services_.mixer.stop(channel);
     for (const std::string& channel : services_.device.getSoundChannels())
@@ -581,6 +585,8 @@ void GameScene::teardown() {
 }
 
 void GameScene::onSystemEvent(const SystemEvent& event) {
+    if (event.type == SystemEvent::Type::resume && !pausePage_->leaving())
+        buttons_.enable();
     if (event.type != SystemEvent::Type::suspend)
         return;
     const GamePhase phase = vars().game_phase;
@@ -753,6 +759,7 @@ void GameScene::startTutorial() {
     tutorial_->suggestion().placeForTutorial(true);
     v.game_start_time = now();
     v.last_loop_update = v.game_start_time;
+    buttons_.enable();
 }
 
 void GameScene::startGame() {
@@ -763,6 +770,7 @@ void GameScene::startGame() {
     placeCamera();
     tutorial_->suggestion().placeForTutorial(false);
     impl_->flashCurtain->setTransparency(0);
+    buttons_.enable();
     for (std::size_t i = 1; i < v.flightTeam.size(); ++i)
         createFriend(v.flightTeam[i], -parameters::GAMEBOARD_WIDTH * 100 *
                                           std::pow(2.5, static_cast<double>(i + 1)));
@@ -815,6 +823,8 @@ void GameScene::pauseGame() {
     pauseWorld();
     v.isImpulsing = false;
     services_.events.notify("pause_game");
+    buttons_.enable();
+    pausePage_->show();
 }
 
 void GameScene::pauseWorld() {
@@ -848,6 +858,7 @@ void GameScene::resumeGame() {
         shiftForResume(v, at, span);
         setPhase(v, interrupted);
         impl_->touchEnabled = true;
+        buttons_.enable();
     } else if (interrupted == GamePhase::touchtostart) {
         setPhase(v, GamePhase::touchtostart);
         resetAll();
@@ -858,6 +869,7 @@ void GameScene::resumeGame() {
         impl_->touchEnabled = true;
         records_.animationVars.updateEscape_start_time += span;
         records_.animationVars.updateEscape_last_update += span;
+        buttons_.enable();
         setPhase(v, GamePhase::escaping);
     } else {
         setPhase(v, interrupted);
@@ -896,6 +908,7 @@ void GameScene::restartGame() {
     services_.mixer.stop("effects");
     if (hud_)
         hud_->reset();
+    pausePage_->update();
     if (waves_)
         waves_->reset();
     services_.mixer.fadeOut("music02", 200);
@@ -903,6 +916,8 @@ void GameScene::restartGame() {
     services_.subscriber.subscribeToEvent(
         MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
     impl_->touchEnabled = true;
+    buttons_.enable();
+    pausePage_->enablePauseButton();
     impl_->autopilotStarted = false;
     if (impl_->flashCurtain->getTransparency() > 0)
         services_.transition.to(*impl_->flashCurtain,
@@ -916,6 +931,7 @@ void GameScene::justLoose() {
     if (v.game_phase != GamePhase::playing)
         return;
     impl_->touchEnabled = false;
+    pausePage_->disablePauseButton();
     v.isImpulsing = false;
     if (v.crystalPowers.regenerationEndTime) {
         if (Character* figure = hero())
@@ -955,6 +971,7 @@ void GameScene::justSaved() {
     v.deathCause.reset();
     v.last_loop_update = now();
     impl_->touchEnabled = true;
+    pausePage_->enablePauseButton();
 }
 
 // Input.

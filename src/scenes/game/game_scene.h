@@ -7,6 +7,7 @@
 #include "actors/weapons.h"
 #include "scenes/game/run_records.h"
 #include "scenes/scene.h"
+#include "widgets/button_group.h"
 #include "world/level.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ class Services;
 namespace wobbletrek::game {
 
 class FeedTarget;
+class PausePage;
 class Tutorial;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
@@ -162,9 +164,14 @@ public:
     /// Through the powers part; without one only the boost's flag is kept.
     void switchPower(PowerFlag kind, bool on);
     void crystalAnimation(int type);
-    Rect* flashCurtain() const;
-    void setTouchEnabled(bool enabled);
     Millis now() const;
+    /// Every button of the scene's pages answers only while it is enabled.
+    ButtonGroup& buttons() { return buttons_; }
+    PausePage* pausePage() const { return pausePage_.get(); }
+    /// The white flash of a restart.
+    DisplayObject* flashCurtain() const;
+    /// Whether the touch layer flies the hero.
+    void setTouchEnabled(bool on);
 
     // The attempt.
     /// A wingman far behind the hero; answers its place in `wingmen` from 1.
@@ -242,6 +249,8 @@ private:
     std::unique_ptr<HudPart> hud_;
     std::unique_ptr<RescuePart> rescue_;
     std::unique_ptr<WeaponsPart> weapons_;
+    ButtonGroup buttons_;
+    std::unique_ptr<PausePage> pausePage_;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Tutorial> tutorial_;
 };

@@ -461,7 +461,8 @@ void Tutorial::finish() {
     Services& s = scene_.services();
     scene_.vars().tutorialCounter = 0;
     scene_.setTouchEnabled(false);
-    Rect* curtain = scene_.flashCurtain();
+    scene_.buttons().disable();
+    DisplayObject* curtain = scene_.flashCurtain();
     Action end = guarded([this] {
         Services& services = scene_.services();
         services.mixer.pause("music01");

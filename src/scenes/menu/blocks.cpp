@@ -1,6 +1,8 @@
 #include "scenes/menu/blocks.h"
 
+#include "engine/core/random.h"
 #include "engine/display/display.h"
+#include "shell/parameters.h"
 #include "shell/translation.h"
 #include "shell/utils.h"
 
@@ -41,6 +43,48 @@ void cutToBlock(Display& display, DisplayObject& picture) {
         return;
     picture.setMask(mask);
     picture.setMaskScale(BLOCK_SIZE / (MASK_PIXELS * scale));
+}
+
+void blockLandscape(Display& display, Random& random, Group& parent, int level, bool grey) {
+    const int scale = display.imageScale();
+    const parameters::Terrain terrain =
+        parameters::terrain(level).value_or(parameters::TERRAINS[0]);
+    const double half = BLOCK_SIZE / 2;
+    Rect& sky = display.newRect(parent, -half, -half, BLOCK_SIZE, BLOCK_SIZE);
+    sky.setColor(grey ? newGradient({200, 200, 200}, WHITE) : newGradient({140, 200, 255}, WHITE));
+    struct Band {
+        std::string_view kind;
+        int mask;
+        int add;
+        /// The band's base line above the block's bottom edge, as a share of the block.
+        double base;
+    };
+    const Band bands[] = {{"far", terrain.far, 150, 0.35},
+                          {"distant", terrain.distant, 75, 0.175},
+                          {"near", terrain.near, 25, 0}};
+    const double skyline = half;
+    for (const Band& band : bands) {
+        const auto up = [&band](double c) { return std::min(255.0, c + band.add); };
+        const Color lit{up(terrain.color.r), up(terrain.color.g), up(terrain.color.b)};
+        const Color color = grey ? utils::RGBToBW(lit) : lit;
+        const double base = band.base * BLOCK_SIZE;
+        if (base > 0) {
+            Rect& solid = display.newRect(parent, -half, half - base, BLOCK_SIZE, base + 1);
+            solid.setColor(color);
+        }
+        Rect& hills = display.newRect(parent, -half, half - base - skyline, BLOCK_SIZE, skyline);
+        hills.setColor(color);
+        const Mask mask = display.newMask(densityFile("media/images/universal/stages/mask/" +
+                                                          std::string(band.kind) + "/" +
+                                                          std::to_string(band.mask),
+                                                      scale));
+        if (mask) {
+            hills.setMask(mask);
+            hills.setMaskScale(skyline / (120.0 * scale));
+            hills.setMaskX((random.random() - 0.5) * 0.5 * BLOCK_SIZE);
+        }
+    }
+    cutToBlock(display, parent);
 }
 
 PriceTag::PriceTag(Display& display, Translation& translation, long long price)

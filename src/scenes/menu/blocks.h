@@ -12,6 +12,7 @@ namespace wobbletrek {
 
 class Display;
 class Image;
+class Random;
 class ShadowText;
 class Translation;
 
@@ -31,6 +32,10 @@ Image& blockFrame(Display& display, Group& parent);
 
 /// A picture cut to the block's outline; null when the outline's file is missing.
 void cutToBlock(Display& display, DisplayObject& picture);
+
+/// A level's hills under a sky, in colour or in grey, cut to the block's outline: the picture of
+/// the blocks that show a place. Every build shows another stretch of each skyline.
+void blockLandscape(Display& display, Random& random, Group& parent, int level, bool grey);
 
 /// The price area with the price and a coin, refitted to the tag whenever the price changes.
 class PriceTag : public Group {

@@ -54,6 +54,8 @@ public:
 
     Slider& slider() { return *slider_; }
     DescriptionText& description() { return *description_; }
+    Button& backButton() { return *backButton_; }
+    Group& crystals() { return *crystals_; }
     const std::vector<FriendStruct>& friends() const { return friends_; }
     /// The friends whose pictures the blocks built from now on show.
     void useFriends(std::vector<FriendStruct> friends) { friends_ = std::move(friends); }

@@ -4,6 +4,8 @@
 #include "scenes/menu/level_page.h"
 #include "scenes/menu/loading_page.h"
 #include "scenes/menu/options_page.h"
+#include "scenes/menu/social_page.h"
+#include "scenes/menu/store_page.h"
 #include "scenes/menu/title_page.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
@@ -17,6 +19,7 @@
 namespace wobbletrek::menu {
 namespace {
 
+constexpr std::string_view LOGIN_LISTENER = "menuPageOnLogin";
 constexpr std::string_view COIN_ICON = "media/images/universal/notifications/icons/coin_icon.png";
 
 std::size_t slot(PageId page) {
@@ -29,6 +32,8 @@ PageMakers menuPages() {
     return {.title = [](PageHost& host) { return std::make_unique<TitlePage>(host); },
             .options = [](PageHost& host) { return std::make_unique<OptionsPage>(host); },
             .levels = [](PageHost& host) { return std::make_unique<LevelPage>(host); },
+            .store = [](PageHost& host) { return std::make_unique<StorePage>(host); },
+            .social = [](PageHost& host) { return std::make_unique<SocialPage>(host); },
             .load = [](PageHost& host) { return std::make_unique<LoadingPage>(host); }};
 }
 
@@ -124,6 +129,15 @@ void MenuScene::enterScene() {
     systemListener_ = s.engine.runtime().system.add(
         guarded([this](const SystemEvent& event) { onSystem(event); }));
     s.store.setPurchaseCallback(guarded([this] { coinsUpdate(); }));
+    if (!s.facebook.isLogged().logged)
+        s.facebook.addEventListener(LOGIN_LISTENER, SessionPhase::login,
+                                    guarded([this] { onFacebookLogin(); }));
+}
+
+void MenuScene::onFacebookLogin() {
+    if (auto* title = dynamic_cast<TitlePage*>(page(PageId::title)))
+        title->removeConnectButton();
+    coinsUpdate();
 }
 
 Page* MenuScene::page(PageId id) {
@@ -297,6 +311,7 @@ void MenuScene::exitScene(std::string_view scene) {
     services_.mixer.fadeOut("music02", static_cast<Millis>(AMBIENT_FADE));
     services_.mixer.fadeOut("ambient", static_cast<Millis>(AMBIENT_FADE));
     services_.store.setPurchaseCallback({});
+    services_.facebook.removeEventListener(LOGIN_LISTENER);
     services_.transition.to(
         sceneFade_, {.time = EXIT_FADE,
                      .alpha = 1,

@@ -79,6 +79,8 @@ private:
     void exitScene(std::string_view scene);
     void cleanUp(std::string scene);
     void onSystem(const SystemEvent& event);
+    /// The connect button goes once the player has logged in; the counters follow.
+    void onFacebookLogin();
 
     Services& services_;
     ButtonGroup buttons_;

@@ -1,5 +1,6 @@
 #include "scenes/menu/title_page.h"
 
+#include "rewards/daily_page.h"
 #include "scenes/services.h"
 #include "shell/utils.h"
 #include "widgets/button.h"
@@ -19,6 +20,12 @@ constexpr double HIDDEN_SCALE = 0.5;
 constexpr double CAPTION_RADIUS = 34;
 constexpr std::string_view BUTTONS = "media/images/universal/buttons/";
 constexpr std::string_view BADGE_IMAGE = "media/images/universal/icons/notification_circle.png";
+constexpr Size CONNECT_SIZE{115.2, 28.8};
+constexpr Color SOCIAL_BLUE{59, 89, 152};
+constexpr double DAILY_START_SCALE = 1.5;
+constexpr double DAILY_FADE = 100;
+/// The daily page waits this long after its fade before a touch collects.
+constexpr double DAILY_GRACE = 500;
 
 /// A corner button's caption: its text key and where on its circle it stands, always on the side
 /// that faces the middle of the screen (y grows downwards), so that no corner loses its words.
@@ -73,6 +80,30 @@ TitlePage::TitlePage(PageHost& host)
     help_ = &makeButton("helpButton", image("menu_help-over"), "", CORNER_SIZE, "");
     help_->setOnRelease(guarded([this] { touchHelp(); }));
     help_->setPosition(corner, corner);
+    if (!s.facebook.isLogged().logged) {
+        connect_ = &group_.add<Button>(
+            s.widgets, ButtonKind::image, CONNECT_SIZE,
+            ButtonOptions{
+                .name = "connectButton",
+                .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
+                .onRelease =
+                    guarded([this](const TouchEvent&) { host_.services().facebook.login(); }),
+                .group = &host_.buttons(),
+                .defaultImage = image("big_button"),
+                .fontSize = 20,
+                .defaultText = s.translation.getLocalizedString("button_text_connecttofacebook"),
+                .defaultColor = {SOCIAL_BLUE},
+                .defaultTextColor = WHITE});
+        connect_->scale(HIDDEN_SCALE);
+        connect_->setTransparency(0);
+        connect_->setPosition(w / 2, h - m - CONNECT_SIZE.height / 2);
+        // Above the play button, below the corners.
+        group_.insert(*connect_);
+        group_.insert(*options_);
+        group_.insert(*leaderboard_);
+        group_.insert(*store_);
+        group_.insert(*help_);
+    }
 
     badge_ = &group_.add<Group>();
     display.newImageRect(*badge_, BADGE_IMAGE, BADGE_SIZE, BADGE_SIZE);
@@ -158,6 +189,13 @@ void TitlePage::plainEntrance() {
                       .alpha = 1,
                       .transition = easing::inOutQuad,
                       .onComplete = guarded([this] { readyStep(); })});
+    if (connect_)
+        tween.to(*connect_, {.time = 500,
+                             .delay = 25,
+                             .xScale = 1,
+                             .yScale = 1,
+                             .alpha = 1,
+                             .transition = easing::inOutQuad});
     const std::array<std::pair<Button*, double>, 4> corners{
         {{options_, 100}, {leaderboard_, 150}, {store_, 50}, {help_, 50}}};
     for (auto [button, delay] : corners) {
@@ -204,13 +242,74 @@ void TitlePage::readyStep() {
         badge_->setTransparency(1);
         shake_->start();
     }
+    if (s.gamestate.getSwitchState("tutorial") == 0 && s.daily.isDailyReward())
+        showDailyReward();
+    else
+        becomeReady();
+}
+
+void TitlePage::becomeReady() {
     enableControls(true);
     host_.ready(PageId::title);
 }
 
+void TitlePage::showDailyReward() {
+    Services& s = host_.services();
+    DailyPage* page = getDailyPage(s.daily, s.engine.display(), s.translation, host_.pagesLayer(),
+                                   guarded([this](std::int64_t amount) { collected(amount); }));
+    if (!page) {
+        becomeReady();
+        return;
+    }
+    daily_ = page;
+    page->setPosition(host_.width() / 2, host_.height() / 2);
+    page->scale(DAILY_START_SCALE);
+    Transition& tween = s.transition;
+    tween.to(*page, {.time = DAILY_FADE,
+                     .xScale = 1,
+                     .yScale = 1,
+                     .alpha = 1,
+                     .onComplete = guarded([this, &tween] {
+                         if (DailyPage* shown = daily_.get())
+                             tween.to(*shown, {.time = DAILY_GRACE, .onComplete = guarded([this] {
+                                                                        if (DailyPage* waiting =
+                                                                                daily_.get())
+                                                                            waiting->enable();
+                                                                    })});
+                     })});
+}
+
+void TitlePage::collected(std::int64_t amount) {
+    Services& s = host_.services();
+    s.mixer.play("REWARDBELL_SOUND_INDEX", {.channel = "sounds"});
+    if (DailyPage* page = daily_.get())
+        s.transition.to(*page,
+                        {.time = DAILY_FADE, .alpha = 0, .onComplete = guarded([this] {
+                                                             if (DailyPage* done = daily_.get()) {
+                                                                 done->dispose();
+                                                                 done->removeSelf();
+                                                             }
+                                                             daily_.reset();
+                                                         })});
+    if (amount > 0) {
+        s.gamestate.setCredit(s.gamestate.getCredit() + amount);
+        host_.coinsUpdate();
+    }
+    becomeReady();
+}
+
+void TitlePage::removeConnectButton() {
+    if (!connect_)
+        return;
+    connect_->dispose();
+    connect_->removeSelf();
+    connect_ = nullptr;
+}
+
 void TitlePage::enableControls(bool on) {
-    for (Button* button : {play_, options_, leaderboard_, store_, help_})
-        on ? button->enable() : button->disable();
+    for (Button* button : {play_, options_, leaderboard_, store_, help_, connect_})
+        if (button)
+            on ? button->enable() : button->disable();
 }
 
 void TitlePage::updateBadge() {
@@ -252,14 +351,18 @@ void TitlePage::exitPage(std::string_view destination) {
                                 .alpha = 0,
                                 .transition = easing::inOutQuad});
     const std::string target(destination);
+    if (destination == target::STORE) {
+        slideToStore();
+        return;
+    }
     tween.to(*title_, {.time = 500,
                        .y = title_->getY() - host_.height(),
                        .transition = easing::inBack,
                        .onComplete = guarded([this, target] { host_.changePage(target); })});
     tween.to(*rays_, {.time = 250, .xScale = 0, .yScale = 0, .alpha = 0});
     const bool toOptions = destination == target::OPTIONS;
-    for (Button* button : {play_, store_, leaderboard_, help_, options_}) {
-        if (button == options_ && toOptions)
+    for (Button* button : {play_, connect_, store_, leaderboard_, help_, options_}) {
+        if (!button || (button == options_ && toOptions))
             continue;
         tween.to(*button, {.time = 250,
                            .delay = 100,
@@ -270,6 +373,26 @@ void TitlePage::exitPage(std::string_view destination) {
     }
     if (toOptions)
         tween.to(*options_, {.time = 500, .rotation = 90, .transition = easing::inOutQuad});
+}
+
+/// The whole page slides down a screen while the camera rises and the store comes down from above.
+void TitlePage::slideToStore() {
+    Transition& tween = host_.services().transition;
+    if (Page* store = host_.page(PageId::store))
+        store->setBackTarget(target::TITLE);
+    const double h = host_.height();
+    const std::array<std::pair<DisplayObject*, double>, 6> slides{{{title_, 1000},
+                                                                   {play_, 850},
+                                                                   {options_, 900},
+                                                                   {store_, 1000},
+                                                                   {help_, 1000},
+                                                                   {leaderboard_, 800}}};
+    for (auto [element, time] : slides)
+        tween.to(*element,
+                 {.time = time, .y = element->getY() + h, .transition = easing::inOutQuad});
+    tween.to(*rays_, {.time = 250, .xScale = 0, .yScale = 0, .alpha = 0});
+    host_.moveCamera(WORLD_Y_MENU, cameraHeight(PageId::store, h), 1000);
+    host_.changePage(target::STORE);
 }
 
 void TitlePage::touchHelp() {
@@ -295,8 +418,11 @@ void TitlePage::touchHelp() {
 void TitlePage::dispose() {
     shake_->dispose();
     rays_->dispose();
-    for (Button* button : {play_, options_, leaderboard_, store_, help_})
-        button->dispose();
+    for (Button* button : {play_, options_, leaderboard_, store_, help_, connect_})
+        if (button)
+            button->dispose();
+    if (DailyPage* page = daily_.get())
+        page->dispose();
 }
 
 } // namespace wobbletrek::menu

@@ -5,6 +5,7 @@
 #include "scenes/menu/pages.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ namespace wobbletrek {
 
 class Button;
 class CircularText;
+class DailyPage;
 class Image;
 class Raylights;
 class Shake;
@@ -51,13 +53,24 @@ public:
     Button& helpButton() { return *help_; }
     Group& badge() { return *badge_; }
     bool pulsing() const { return pulse_.has_value(); }
+    /// Only while the player is logged out of the social network.
+    Button* connectButton() const { return connect_; }
+    /// The player has logged in: the connect button goes for good.
+    void removeConnectButton();
+    /// While the day's reward waits to be collected.
+    DailyPage* dailyPage() const { return daily_.get(); }
 
 private:
     void plainEntrance();
     void entranceFromStore();
     void readyStep();
+    void showDailyReward();
+    void collected(std::int64_t amount);
+    /// The last of the ready step: the controls answer.
+    void becomeReady();
     void pulse();
     void touchHelp();
+    void slideToStore();
     void enableControls(bool on);
     Button& makeButton(std::string name, std::string image, std::string over, double size,
                        std::string target);
@@ -72,6 +85,8 @@ private:
     Button* leaderboard_;
     Button* store_;
     Button* help_;
+    Button* connect_ = nullptr;
+    Weak<DailyPage> daily_;
     Group* badge_;
     ShadowText* badgeText_;
     std::array<Group*, 4> captions_{};

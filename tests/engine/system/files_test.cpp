@@ -131,5 +131,13 @@ TEST(FolderRoots, ResourcesBesideTheBuildComeBeforeTheInstalledOnes) {
               scratch / "build/resources");
 }
 
+TEST(FolderRoots, AnInstallationMovedToAnotherPrefixFindsItsOwnResources) {
+    testing::ScratchFolder scratch;
+    std::filesystem::create_directories(scratch / "opt/bin");
+    std::filesystem::create_directories(scratch / "opt/share/wobbletrek");
+    EXPECT_EQ(findResources(scratch / "opt/bin", "/usr/share/wobbletrek"),
+              scratch / "opt/share/wobbletrek");
+}
+
 } // namespace
 } // namespace wobbletrek

@@ -1,0 +1,164 @@
+#include "progress/configuration.h"
+#include "rewards/daily_page.h"
+#include "scenes/boot/steps.h"
+#include "scenes/fixture.h"
+#include "scenes/menu/title_page.h"
+#include "widgets/button.h"
+
+#include <gtest/gtest.h>
+
+namespace wobbletrek::menu {
+namespace {
+
+/// The scene as the title page sees it: it counts the refreshes and the pages made ready.
+class Host final : public PageHost {
+public:
+    explicit Host(Services& services)
+        : services_(services), root_(services.engine.display().getCurrentStage().add<Group>()),
+          loading_(root_.add<Group>()), pages_(root_.add<Group>()) {}
+    ~Host() override { root_.removeSelf(); }
+
+    Services& services() override { return services_; }
+    ButtonGroup& buttons() override { return buttons_; }
+    Group& loadingLayer() override { return loading_; }
+    Group& pagesLayer() override { return pages_; }
+    PageId currentPage() const override { return current_; }
+    void setCurrentPage(PageId page) override { current_ = page; }
+    void changeScene(std::string_view) override {}
+    void changePage(std::string_view) override {}
+    void ready(PageId page) override {
+        current_ = page;
+        ++readied;
+        buttons_.enable();
+    }
+    bool opens(std::string_view) const override { return true; }
+    Page* page(PageId) override { return nullptr; }
+    void onPressButton() override {}
+    void coinsUpdate() override { ++refreshed; }
+    bool checkNotificationReward() override { return false; }
+    void moveCamera(double, double, double) override {}
+    std::vector<SlideBackground> backdrops() override { return {}; }
+    void unlockSlide(DisplayObject&, Action onDone) override { onDone(); }
+    Button* optionsButton() override { return nullptr; }
+    double width() const override { return services_.engine.display().contentWidth(); }
+    double height() const override { return services_.engine.display().contentHeight(); }
+
+    int readied = 0;
+    int refreshed = 0;
+
+private:
+    Services& services_;
+    ButtonGroup buttons_;
+    Group& root_;
+    Group& loading_;
+    Group& pages_;
+    PageId current_ = PageId::options;
+};
+
+class TitlePageTest : public testing_scenes::ScenesTest {
+protected:
+    /// Booted, with the tutorial seen unless told otherwise.
+    Services& boot(int tutorial = 0) {
+        // A calendar date, so that the phone's clock can stand in for the server's.
+        Services& s = start(DeviceKind::android, true, {}, 1782000000);
+        const BootFacts facts{.firstInstall = true};
+        for (const BootStep& step : startupSteps(s, facts))
+            step.run();
+        s.gamestate.setSwitchState("tutorial", tutorial);
+        // The server's time arrives as a reply.
+        runFor(200);
+        return s;
+    }
+
+    void touch(TouchEvent::Phase phase, Vec2 at) {
+        engine().display().getCurrentStage().dispatchTouch(
+            {.phase = phase, .position = at, .time = engine().runtime().now()});
+        engine().runtime().settle();
+    }
+    void tap(Vec2 at) {
+        touch(TouchEvent::Phase::began, at);
+        touch(TouchEvent::Phase::ended, at);
+    }
+};
+
+TEST_F(TitlePageTest, TheDaysRewardWaitsForItsTouchAndOnlyThenLetsThePlayerIn) {
+    Services& s = boot();
+    Host host(s);
+    TitlePage title(host);
+    const std::int64_t credit = s.gamestate.getCredit();
+    title.enterPage();
+    runFor(700);
+    DailyPage* daily = title.dailyPage();
+    ASSERT_NE(daily, nullptr) << "a first reward is due at once";
+    EXPECT_EQ(host.readied, 0);
+    EXPECT_FALSE(title.playButton().isEnabled()) << "the controls wait for the collection";
+    EXPECT_FALSE(daily->isEnabled()) << "a grace before a touch collects";
+    runFor(500);
+    ASSERT_TRUE(daily->isEnabled());
+
+    // A touch that began elsewhere collects nothing.
+    touch(TouchEvent::Phase::began, {-50, -50});
+    touch(TouchEvent::Phase::ended, engine().display().contentCenter());
+    EXPECT_EQ(host.readied, 0);
+
+    tap(engine().display().contentCenter());
+    EXPECT_EQ(s.gamestate.getCredit(), credit + 100);
+    EXPECT_EQ(host.refreshed, 1);
+    EXPECT_EQ(host.readied, 1);
+    EXPECT_TRUE(title.playButton().isEnabled());
+    EXPECT_EQ(readRow(s.database, "daily_reward_count"), "2");
+    runFor(300);
+    EXPECT_EQ(title.dailyPage(), nullptr) << "faded out and gone";
+    EXPECT_FALSE(s.daily.isDailyReward());
+}
+
+TEST_F(TitlePageTest, NoRewardPageWhileTheTutorialIsOnOrNoneIsDue) {
+    for (const int tutorial : {1, 2}) {
+        Services& s = boot(tutorial);
+        Host host(s);
+        TitlePage title(host);
+        title.enterPage();
+        runFor(1000);
+        EXPECT_EQ(title.dailyPage(), nullptr);
+        EXPECT_EQ(host.readied, 1);
+        title.dispose();
+    }
+}
+
+TEST_F(TitlePageTest, ARewardThatCanNoLongerBeRecordedClosesThePageAndPaysNothing) {
+    Services& s = boot();
+    Host host(s);
+    TitlePage title(host);
+    const std::int64_t credit = s.gamestate.getCredit();
+    title.enterPage();
+    runFor(1500);
+    ASSERT_NE(title.dailyPage(), nullptr);
+    // Collected meanwhile, so the page's touch has nothing left to record.
+    ASSERT_TRUE(s.daily.collect());
+    tap(engine().display().contentCenter());
+    EXPECT_EQ(s.gamestate.getCredit(), credit);
+    EXPECT_EQ(host.refreshed, 0);
+    EXPECT_EQ(host.readied, 1);
+}
+
+TEST_F(TitlePageTest, TheConnectButtonStandsOnlyWhileLoggedOutAndGoesForGood) {
+    Services& s = boot(1);
+    Host host(s);
+    TitlePage title(host);
+    ASSERT_NE(title.connectButton(), nullptr);
+    title.enterPage();
+    runFor(1000);
+    EXPECT_TRUE(title.connectButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(title.connectButton()->getTransparency(), 1);
+    EXPECT_EQ(title.connectButton()->restingText()->getText(), "Connect");
+    title.removeConnectButton();
+    EXPECT_EQ(title.connectButton(), nullptr);
+    title.exitPage("app.pages.options");
+    runFor(600);
+    title.enterPage();
+    runFor(1000);
+    EXPECT_EQ(host.readied, 2) << "the page comes and goes without it";
+}
+
+} // namespace
+} // namespace wobbletrek::menu
