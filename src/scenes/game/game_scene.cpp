@@ -2,6 +2,7 @@
 
 #include "progress/progression.h"
 #include "scenes/game/attempt.h"
+#include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/pause_page.h"
@@ -12,6 +13,7 @@
 #include "scenes/game/run_play.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
@@ -123,6 +125,7 @@ GameScene::GameScene(Group& view, Services& services)
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
+    tutorial_ = std::make_unique<Tutorial>(*this, *layers_.overlay, impl_->particles);
     rescue_ = std::make_unique<Rescue>(*this);
 
     createWorld();
@@ -193,6 +196,22 @@ std::vector<Flyer>& GameScene::wingmen() {
 
 int GameScene::getFriendPilotsAmount() const {
     return crew_->flyingWingmen();
+}
+
+FeedTarget* GameScene::feedTarget() const {
+    return dynamic_cast<FeedTarget*>(feeder_.get());
+}
+
+void GameScene::switchPower(PowerFlag kind, bool on) {
+    if (powers_)
+        powers_->setCharacterPhase(kind, on);
+    else if (kind == PowerFlag::boost)
+        vars().onBoost = on;
+}
+
+void GameScene::crystalAnimation(int type) {
+    if (powers_)
+        powers_->crystalAnimation(type);
 }
 
 std::optional<Vec2> GameScene::heroOnScreen() const {
@@ -566,6 +585,8 @@ void GameScene::teardown() {
     impl_->touchEnabled = false;
     if (rescue_)
         rescue_->cancel();
+    if (tutorial_)
+        tutorial_->hints().stopAnimation();
     heroObject_.reset();
     mothershipObject_.reset();
     *crew_ = Crew{};
@@ -610,6 +631,8 @@ void GameScene::resetAll() {
     GameVars& v = vars();
     if (hud_)
         hud_->setOpacity(0);
+    if (tutorial_)
+        tutorial_->hints().stopAnimation();
     CrystalPowers& crystals = v.crystalPowers;
     if (crystals.regenerationEndTime)
         if (Character* figure = hero())
@@ -776,6 +799,7 @@ void GameScene::startTutorial() {
     setPhase(v, GamePhase::tutorial);
     v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
     placeCamera();
+    tutorial_->suggestion().placeForTutorial(true);
     v.game_start_time = now();
     v.last_loop_update = v.game_start_time;
     buttons_.enable();
@@ -787,6 +811,7 @@ void GameScene::startGame() {
     v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
     v.distance_covered = v.initialBoostDistance;
     placeCamera();
+    tutorial_->suggestion().placeForTutorial(false);
     impl_->flashCurtain->setTransparency(0);
     buttons_.enable();
     for (std::size_t i = 1; i < v.flightTeam.size(); ++i)
@@ -909,6 +934,7 @@ void GameScene::restartGame() {
         world_->parallax().removeGroup(group);
     *crew_ = Crew{};
     seats_.clear();
+    tutorial_->reset();
     applyPendingUnlocks();
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
@@ -1073,10 +1099,14 @@ void GameScene::touchScreen(const TouchEvent& event) {
             if (!it->record.impulseQueue.empty())
                 it->record.impulseQueue.back().stop = event.time;
     const int swipe = checkDash();
-    if (swipe == 0 && phase == GamePhase::playing)
+    if (phase == GamePhase::tutorial)
+        tutorial_->released(swipe);
+    if (swipe == 0 && phase == GamePhase::playing && v.onCrystal) {
         spendCrystal();
-    else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
-             (phase == GamePhase::tutorial || !v.onCombo))
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    } else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
+               (phase == GamePhase::tutorial || !v.onCombo))
         fireStar(event.time, phase == GamePhase::playing);
 }
 
@@ -1111,9 +1141,14 @@ void GameScene::spendCrystal() {
 
 void GameScene::fireStar(Millis at, bool counted) {
     GameVars& v = vars();
-    if (powers_)
-        powers_->setCharacterPhase(PowerFlag::boost, true);
+    switchPower(PowerFlag::boost, true);
     v.boostProgress = 0;
+    if (hud_)
+        hud_->updatePower(0, false);
+    if (counted) {
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    }
     if (counted && ++records_.achievementVars.starPowerUsed == 8)
         services_.achievements.updateAchievement("rocketman", 100);
     v.boostStartTimestamp = at;
@@ -1139,6 +1174,9 @@ void GameScene::mainLoop(const FrameEvent& event) {
         break;
     case GamePhase::playing:
         gameLoop(event);
+        break;
+    case GamePhase::tutorial:
+        tutorial_->tutorialLoop(event);
         break;
     default:
         break;

@@ -23,6 +23,7 @@ class Services;
 
 namespace wobbletrek::game {
 
+class FeedTarget;
 class PausePage;
 struct RunStart;
 struct Crew;
@@ -30,6 +31,7 @@ struct Flyer;
 class Figure;
 class FlyerFigure;
 class ResultsPage;
+class Tutorial;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -184,6 +186,13 @@ public:
     /// The hero's screen position, when it has a figure.
     std::optional<Vec2> heroOnScreen() const;
     Size content() const { return content_; }
+    /// The first flight's script, and the hand and advice text that every run shows.
+    Tutorial* tutorial() const { return tutorial_.get(); }
+    /// Where the feed places its items, once a feeder that can is plugged in.
+    FeedTarget* feedTarget() const;
+    /// Through the powers part; without one only the boost's flag is kept.
+    void switchPower(PowerFlag kind, bool on);
+    void crystalAnimation(int type);
     Millis now() const;
     /// Every button of the scene's pages answers only while it is enabled.
     ButtonGroup& buttons() { return buttons_; }
@@ -292,6 +301,7 @@ private:
     std::unique_ptr<PausePage> pausePage_;
     std::unique_ptr<ResultsPage> results_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Tutorial> tutorial_;
 };
 
 } // namespace wobbletrek::game
