@@ -6,6 +6,7 @@
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/pause_page.h"
+#include "scenes/game/pickups.h"
 #include "scenes/game/rescue.h"
 #include "scenes/game/results_page.h"
 #include "scenes/game/run_feed.h"
@@ -20,16 +21,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wobbletrek::game {
 namespace {
 
 constexpr std::string_view MAIN_LOOP = "gameMainLoop";
+constexpr std::string_view DAMAGE_FLASH = "gameUpdateDamageAnimation";
+constexpr std::string_view DAMAGE_VIGNETTE = "media/images/universal/fx/damage/fx.png";
 constexpr Millis CURTAIN_TIME = 500;
 constexpr double FIGURE_SCALE = 3.5;
 /// The chance per frame that a held finger puffs the engine.
 constexpr double PROPULSION_CHANCE = 0.7;
 constexpr Millis DASH_MAX_DURATION = 750;
+/// The autopilot steers for items no higher or lower than this share of the screen from its edge,
+/// holds the hero within this share either side of its aim, and leaves some frames between swipes.
+constexpr double AUTOPILOT_TOP = 0.12;
+constexpr double AUTOPILOT_SLACK = 0.04;
+constexpr int AUTOPILOT_SWIPE_WAIT = 15;
+/// An item this far behind the hero on the screen can still be taken.
+constexpr double AUTOPILOT_REACH = 20;
 
 std::string_view phaseName(GamePhase phase) {
     switch (phase) {
@@ -86,6 +97,9 @@ struct GameScene::Impl {
     Group* root = nullptr;
     Rect* touchLayer = nullptr;
     Rect* flashCurtain = nullptr;
+    /// The red of a hit: a red veil that darkens the picture, and a red glow round its edges.
+    Group* damageOverlay = nullptr;
+    bool damageFlashing = false;
     Rect* fadeCurtain = nullptr;
     bool touchEnabled = false;
     bool ready = false;
@@ -102,6 +116,8 @@ struct GameScene::Impl {
     bool autopilotStarted = false;
     bool fingerDown = false;
     int lateFrames = 0;
+    /// Frames until the next swipe, so that one that missed is not repeated every frame.
+    int swipeWait = 0;
 };
 
 GameScene::GameScene(Group& view, Services& services)
@@ -123,6 +139,16 @@ GameScene::GameScene(Group& view, Services& services)
     resetGame(records_, impl_->start, random);
     records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
+    impl_->damageOverlay = &display.newGroup(*layers_.overlay);
+    Rect& veil = display.newRect(*impl_->damageOverlay, 0, 0, content_.width, content_.height);
+    veil.setColor({255, 0, 0});
+    veil.setBlendMode(BlendMode::multiply);
+    Image& glow = display.newImageRect(*impl_->damageOverlay, DAMAGE_VIGNETTE, content_.width,
+                                       content_.height);
+    glow.setPosition(content_.width / 2, content_.height / 2);
+    glow.setColor({255, 0, 0});
+    glow.setBlendMode(BlendMode::add);
+    impl_->damageOverlay->setTransparency(0);
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
     tutorial_ = std::make_unique<Tutorial>(*this, *layers_.overlay, impl_->particles);
@@ -580,6 +606,7 @@ void GameScene::applyPendingUnlocks() {
 
 void GameScene::teardown() {
     services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
+    services_.subscriber.unsubscribeToEvent(DAMAGE_FLASH);
     impl_->systemListener.cancel();
     impl_->touchListener.cancel();
     impl_->touchEnabled = false;
@@ -980,6 +1007,10 @@ void GameScene::justLoose() {
         return;
     impl_->touchEnabled = false;
     pausePage_->disablePauseButton();
+    if (tutorial_) {
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    }
     v.isImpulsing = false;
     if (v.crystalPowers.regenerationEndTime) {
         if (Character* figure = hero())
@@ -1430,10 +1461,25 @@ void GameScene::emitExplosion(Vec2 at) {
 
 void GameScene::damageFlash() {
     records_.animationVars.start_damage_animation = now();
-    Rect& curtain = *impl_->flashCurtain;
-    curtain.setColor({255, 0, 0});
-    curtain.setTransparency(0.35);
-    services_.transition.to(curtain, {.time = damageFlashDuration, .alpha = 0});
+    impl_->damageOverlay->setTransparency(1);
+    // A flash already running only starts again.
+    if (!std::exchange(impl_->damageFlashing, true))
+        services_.subscriber.subscribeToEvent(
+            DAMAGE_FLASH,
+            guarded([this](const FrameEvent& event) { updateDamageAnimation(event); }));
+}
+
+void GameScene::updateDamageAnimation(const FrameEvent& event) {
+    std::optional<Millis>& start = records_.animationVars.start_damage_animation;
+    if (!start || event.time > *start + damageFlashDuration) {
+        impl_->damageOverlay->setTransparency(0);
+        services_.subscriber.unsubscribeToEvent(DAMAGE_FLASH);
+        impl_->damageFlashing = false;
+        start.reset();
+        return;
+    }
+    impl_->damageOverlay->setTransparency(
+        std::clamp(1 - (event.time - *start) / damageFlashDuration, 0.0, 1.0));
 }
 
 void GameScene::holdEscape(bool held) {
@@ -1470,10 +1516,57 @@ void GameScene::report(SceneState& state) const {
     state.wingmen = crew_->flyingWingmen();
 }
 
+std::optional<double> GameScene::nextItemHeight() const {
+    const std::optional<Vec2> at = heroOnScreen();
+    if (!world_ || !at)
+        return std::nullopt;
+    const auto items = world_->parallax().getGroup("collectable");
+    if (!items)
+        return std::nullopt;
+    // The nearest item not yet taken that the hero can still reach: ahead, within a screen.
+    std::optional<Vec2> nearest;
+    for (const WorldObject* record : *items) {
+        const auto* item = dynamic_cast<const Collectable*>(record->displayObject());
+        if (!item || item->collected || !item->kind)
+            continue;
+        const Vec2 place = item->position();
+        if (place.x < at->x - AUTOPILOT_REACH || place.x > at->x + content_.width)
+            continue;
+        if (!nearest || place.x < nearest->x)
+            nearest = place;
+    }
+    if (!nearest)
+        return std::nullopt;
+    return std::clamp(nearest->y, AUTOPILOT_TOP * content_.height,
+                      (1 - AUTOPILOT_TOP) * content_.height);
+}
+
+std::optional<int> GameScene::wantedSwipe(Skill skill) const {
+    const GameVars& v = vars();
+    if (v.game_phase == GamePhase::tutorial) {
+        // The script waits for the right swipe once the meter is full, and for the left one at
+        // the crystal step.
+        const TutorialStep at = tutorial_->step();
+        if (at == TutorialStep::boost && !v.onBoost && v.boostProgress >= 1)
+            return 1;
+        if (at == TutorialStep::crystalPower)
+            return 0;
+        return std::nullopt;
+    }
+    if (skill != Skill::expert || v.game_phase != GamePhase::playing)
+        return std::nullopt;
+    if (!v.onBoost && !v.onCombo && v.boostProgress >= 1)
+        return 1;
+    if (v.onCrystal)
+        return 0;
+    return std::nullopt;
+}
+
 std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
     std::vector<Touch> touches;
     const GameVars& v = vars();
-    const Vec2 centre{content_.width / 2, content_.height / 2};
+    const double W = content_.width, H = content_.height;
+    const Vec2 centre{W / 2, H / 2};
     if (!impl_->touchEnabled)
         return touches;
     if (v.game_phase == GamePhase::touchtostart) {
@@ -1486,19 +1579,38 @@ std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
     }
     if (skill == Skill::idle || !(flying(v.game_phase) || v.game_phase == GamePhase::escaping))
         return touches;
-    // Keep the hero in the middle band of the screen; the casual pilot reacts some frames late.
+    if (impl_->swipeWait > 0)
+        --impl_->swipeWait;
+    else if (const std::optional<int> swipe = wantedSwipe(skill)) {
+        // A quick stroke across the middle; a finger held down is lifted first.
+        if (impl_->fingerDown)
+            touches.push_back({TouchEvent::Phase::ended, centre});
+        impl_->fingerDown = false;
+        const double from = *swipe == 0 ? 0.7 * W : 0.3 * W;
+        touches.push_back({TouchEvent::Phase::began, {from, H / 2}});
+        touches.push_back({TouchEvent::Phase::ended, {W - from, H / 2}});
+        impl_->swipeWait = AUTOPILOT_SWIPE_WAIT;
+        return touches;
+    }
+    // Keep the hero in a band of the screen, the expert round the next item; the casual pilot
+    // reacts some frames late.
     const std::optional<Vec2> at = heroOnScreen();
     if (!at)
         return touches;
     if (skill == Skill::casual && impl_->lateFrames-- > 0)
         return touches;
-    const double low = skill == Skill::expert ? 0.6 : 0.7;
-    const double high = skill == Skill::expert ? 0.4 : 0.3;
-    if (!impl_->fingerDown && at->y > low * content_.height) {
+    double low = skill == Skill::expert ? 0.6 * H : 0.7 * H;
+    double high = skill == Skill::expert ? 0.4 * H : 0.3 * H;
+    if (skill == Skill::expert && flying(v.game_phase))
+        if (const std::optional<double> target = nextItemHeight()) {
+            low = *target + AUTOPILOT_SLACK * H;
+            high = *target - AUTOPILOT_SLACK * H;
+        }
+    if (!impl_->fingerDown && at->y > low) {
         impl_->fingerDown = true;
         touches.push_back({TouchEvent::Phase::began, centre});
         impl_->lateFrames = skill == Skill::casual ? services_.engine.random().random(0, 6) : 0;
-    } else if (impl_->fingerDown && at->y < high * content_.height) {
+    } else if (impl_->fingerDown && at->y < high) {
         impl_->fingerDown = false;
         touches.push_back({TouchEvent::Phase::ended, centre});
         impl_->lateFrames = skill == Skill::casual ? services_.engine.random().random(0, 6) : 0;

@@ -176,6 +176,8 @@ public:
     void emitExplosion(Vec2 at);
     /// Starts the red flash of a hit, or starts it again.
     void damageFlash();
+    /// The flash's frame: it fades out over `damageFlashDuration`.
+    void updateDamageAnimation(const FrameEvent& event);
     /// Holds the escape's frames while the player is asked to buy a start bonus, or lets them go.
     void holdEscape(bool held);
     /// Records the outcome of a caught or destroyed attempt, once: the phase becomes `gameover`.
@@ -242,6 +244,10 @@ public:
     Autopilot* autopilot() override { return this; }
     std::vector<Touch> step(Skill skill) override;
     bool over() const override;
+    /// Where on the screen the autopilot aims: the height of the next item ahead, if any.
+    std::optional<double> nextItemHeight() const;
+    /// The swipe the autopilot makes now: 0 left, 1 right.
+    std::optional<int> wantedSwipe(Skill skill) const;
 
 private:
     struct Impl;

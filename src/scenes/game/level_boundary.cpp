@@ -5,8 +5,10 @@
 #include "scenes/game/game_scene.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/outcome.h"
+#include "scenes/game/pause_page.h"
 #include "scenes/game/powers.h"
 #include "scenes/game/scoring.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/services.h"
 #include "shell/utils.h"
 
@@ -37,6 +39,11 @@ void GameScene::crossLevel() {
             hud->crystalIndicator().reset();
     } else {
         v.level_repeated += 1;
+        // The level comes again: the player is told what the next one asks for.
+        if (tutorial_)
+            tutorial_->suggestion().showCondition(s.translation.getLocalizedString(
+                "level_description_01_" +
+                utils::normalizeNumber(math::mod(v.current_level, p::TOTAL_LEVELS) + 1, 2)));
     }
 
     if (v.current_level == DAYLIGHT_LEVEL && v.savingBoostUsed <= 0 && v.fastRepairUsed <= 0) {
@@ -71,6 +78,7 @@ void GameScene::crossLevel() {
     v.plannedCrystals = planCrystals(runStart().maxCrystalType, s.engine.random());
     records_.placeholdersVars.spawned.clear();
     records_.placeholdersVars.maxInLevel = levelPlaceholders(v.power_levels);
+    pausePage_->update();
     const std::string loop = s.gamestate.getLoopIndex(v.current_level);
     if (!loop.empty() && loop != v.current_loop_index) {
         s.mixer.play(loop, {.channel = "ambient", .loops = SoundOptions::FOREVER});

@@ -3,6 +3,7 @@
 #include "scenes/game/hud.h"
 #include "scenes/game/run_feed.h"
 #include "scenes/game/run_towers.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
 #include "scenes/services.h"
 
@@ -57,6 +58,17 @@ void SceneStage::setCrystalSlot(int type, int slot) {
 void SceneStage::breatheCrystal(int slot, bool on) {
     if (auto* hud = dynamic_cast<Hud*>(scene_.hud()))
         hud->crystalIndicator().onCrystal(slot, on);
+}
+
+// The advice text and the hand belong to the tutorial, which the ordinary run borrows them from.
+void SceneStage::suggest(std::string_view textKey, Millis duration) {
+    if (Tutorial* tutorial = scene_.tutorial())
+        tutorial->suggestion().showSuggestion(text(textKey), duration);
+}
+
+void SceneStage::gestureHint(std::string_view gesture, Millis duration) {
+    if (Tutorial* tutorial = scene_.tutorial())
+        tutorial->hints().startAnimation(gesture, duration);
 }
 
 void SceneStage::engageTowers() {

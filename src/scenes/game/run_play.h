@@ -27,6 +27,8 @@ public:
     void showCoins() override;
     void setCrystalSlot(int type, int slot) override;
     void breatheCrystal(int slot, bool on) override;
+    void suggest(std::string_view textKey, Millis duration) override;
+    void gestureHint(std::string_view gesture, Millis duration) override;
 
     void engageTowers() override;
     void freezeTowers() override;

@@ -111,6 +111,28 @@ void SuggestionText::showSuggestion(std::string_view text, std::optional<Millis>
                                    })});
 }
 
+void SuggestionText::showCondition(std::string_view text) {
+    closeTimer_.cancel();
+    Group* group = group_.get();
+    if (!group)
+        return;
+    if (fade_)
+        transition_.cancel(*fade_);
+    group->setTransparency(0);
+    setText(text);
+    fade_ = transition_.to(*group, {.time = FADE,
+                                    .alpha = CONDITION_OPACITY,
+                                    .transition = easing::outQuad,
+                                    .onComplete = guarded([this] {
+                                        fade_ = transition_.to(
+                                            *group_.get(),
+                                            {.time = FADE,
+                                             .delay = CONDITION_HOLD,
+                                             .alpha = 0,
+                                             .onComplete = guarded([this] { fade_.reset(); })});
+                                    })});
+}
+
 void SuggestionText::fadeIn(std::string text, std::optional<Millis> ms) {
     Group* group = group_.get();
     if (!group)

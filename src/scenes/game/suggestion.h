@@ -25,6 +25,8 @@ public:
     /// The lines stand this share of a line height apart.
     static constexpr double LINE_SPACING = 0.75;
     static constexpr Millis FADE = 250;
+    static constexpr Millis CONDITION_HOLD = 5000;
+    static constexpr double CONDITION_OPACITY = 0.75;
 
     SuggestionText(Display& display, Group& parent, Translation& translation,
                    Transition& transition, Timers& timers);
@@ -35,6 +37,8 @@ public:
     /// Fades the present text out, then the new one in; with `ms` above 0 the new one is cleared
     /// that long after it has appeared.
     void showSuggestion(std::string_view text, std::optional<Millis> ms = std::nullopt);
+    /// A level's condition: shown at once at three quarters, held `CONDITION_HOLD`, then gone.
+    void showCondition(std::string_view text);
     /// The tutorial shows its texts high on the screen, the run at the bottom.
     void placeForTutorial(bool tutorial);
 
