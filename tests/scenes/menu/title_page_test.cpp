@@ -195,5 +195,27 @@ TEST_F(TitlePageTest, TheConnectButtonStandsOnlyWhileLoggedOutAndGoesForGood) {
     EXPECT_EQ(host.readied, 2) << "the page comes and goes without it";
 }
 
+TEST_F(TitlePageTest, WithoutAccountsConnectAndHelpSayTheNetworkCannotBeReached) {
+    // No settings at all: neither the social network nor a support address is set up.
+    Services& s = boot(1);
+    Host host(s);
+    TitlePage title(host);
+    title.enterPage();
+    runFor(1000);
+    ASSERT_NE(title.connectButton(), nullptr);
+    const std::string header =
+        s.translation.getLocalizedString("alerts_network_unreachable_header");
+    for (Button* button : {title.connectButton(), &title.helpButton()}) {
+        ASSERT_TRUE(button->release());
+        const auto open = s.engine.alerts().open();
+        ASSERT_TRUE(open) << "no button is dead";
+        EXPECT_EQ(open->title, header);
+        s.engine.alerts().answer(1);
+        runFor(100);
+    }
+    EXPECT_EQ(host.readied, 1) << "the page stays where it is";
+    title.dispose();
+}
+
 } // namespace
 } // namespace wobbletrek::menu
