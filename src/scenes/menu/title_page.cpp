@@ -83,17 +83,16 @@ TitlePage::TitlePage(PageHost& host)
     if (!s.facebook.isLogged().logged) {
         connect_ = &group_.add<Button>(
             s.widgets, ButtonKind::image, CONNECT_SIZE,
-            ButtonOptions{
-                .name = "connectButton",
-                .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
-                .onRelease =
-                    guarded([this](const TouchEvent&) { host_.services().facebook.login(); }),
-                .group = &host_.buttons(),
-                .defaultImage = image("big_button"),
-                .fontSize = 20,
-                .defaultText = s.translation.getLocalizedString("button_text_connecttofacebook"),
-                .defaultColor = {SOCIAL_BLUE},
-                .defaultTextColor = WHITE});
+            ButtonOptions{.name = "connectButton",
+                          .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
+                          .onRelease = guarded([this](const TouchEvent&) { connect(); }),
+                          .group = &host_.buttons(),
+                          .defaultImage = image("big_button"),
+                          .fontSize = 20,
+                          .defaultText =
+                              s.translation.getLocalizedString("button_text_connecttofacebook"),
+                          .defaultColor = {SOCIAL_BLUE},
+                          .defaultTextColor = WHITE});
         connect_->scale(HIDDEN_SCALE);
         connect_->setTransparency(0);
         connect_->setPosition(w / 2, h - m - CONNECT_SIZE.height / 2);
@@ -406,9 +405,28 @@ void TitlePage::slideToStore() {
     host_.changePage(target::STORE);
 }
 
+void TitlePage::connect() {
+    Services& s = host_.services();
+    // Without the social network's account the login could not even start.
+    if (!s.facebook.ready())
+        return unreachable();
+    s.facebook.login();
+}
+
+void TitlePage::unreachable() {
+    const Translation& words = host_.services().translation;
+    host_.services().engine.alerts().show(
+        words.getLocalizedString("alerts_network_unreachable_header"),
+        words.getLocalizedString("alerts_network_unreachable_text"),
+        {words.getLocalizedString("alerts_network_unreachable_btn1")});
+}
+
 void TitlePage::touchHelp() {
     Services& s = host_.services();
     const std::string address = s.engine.settings().text(setting::supportEmail, "");
+    // No support address is set up: there is nobody to write to.
+    if (address.empty())
+        return unreachable();
     const auto fill = [&](std::string text) {
         text = utils::replace(text, "__APP_NAME__", s.translation.getLocalizedString("app_name"));
         text = utils::replace(text, "__DEVICE_MODEL__", s.device.model());
@@ -416,7 +434,7 @@ void TitlePage::touchHelp() {
                               s.device.platform() == Platform::ios ? "iOS" : "Android");
     };
     const bool opened =
-        !supportRequested_ && !address.empty() &&
+        !supportRequested_ &&
         s.sharePopups.mail({.to = {address},
                             .subject = fill(s.translation.getLocalizedString("help_mail_subject")),
                             .body = fill(s.translation.getLocalizedString("help_mail_text"))});

@@ -70,6 +70,10 @@ private:
     void becomeReady();
     void pulse();
     void touchHelp();
+    /// The connect button's release: the social network's login.
+    void connect();
+    /// The alert of a network that cannot be reached, for a button whose account is not set up.
+    void unreachable();
     void slideToStore();
     void enableControls(bool on);
     Button& makeButton(std::string name, std::string image, std::string over, double size,

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace wobbletrek::menu {
 namespace {
 
@@ -58,9 +61,9 @@ private:
 class TitlePageTest : public testing_scenes::ScenesTest {
 protected:
     /// Booted, with the tutorial seen unless told otherwise.
-    Services& boot(int tutorial = 0) {
+    Services& boot(int tutorial = 0, std::optional<std::filesystem::path> settings = {}) {
         // A calendar date, so that the phone's clock can stand in for the server's.
-        Services& s = start(DeviceKind::android, true, {}, 1782000000);
+        Services& s = start(DeviceKind::android, true, std::move(settings), 1782000000);
         const BootFacts facts{.firstInstall = true};
         for (const BootStep& step : startupSteps(s, facts))
             step.run();
@@ -193,6 +196,54 @@ TEST_F(TitlePageTest, TheConnectButtonStandsOnlyWhileLoggedOutAndGoesForGood) {
     title.enterPage();
     runFor(1000);
     EXPECT_EQ(host.readied, 2) << "the page comes and goes without it";
+}
+
+TEST_F(TitlePageTest, WithoutAccountsConnectAndHelpSayTheNetworkCannotBeReached) {
+    // No settings at all: neither the social network nor a support address is set up.
+    Services& s = boot(1);
+    Host host(s);
+    TitlePage title(host);
+    title.enterPage();
+    runFor(1000);
+    ASSERT_NE(title.connectButton(), nullptr);
+    const std::string header =
+        s.translation.getLocalizedString("alerts_network_unreachable_header");
+    for (Button* button : {title.connectButton(), &title.helpButton()}) {
+        ASSERT_TRUE(button->release());
+        const auto open = s.engine.alerts().open();
+        ASSERT_TRUE(open) << "no button is dead";
+        EXPECT_EQ(open->title, header);
+        s.engine.alerts().answer(1);
+        runFor(100);
+    }
+    EXPECT_EQ(host.readied, 1) << "the page stays where it is";
+    title.dispose();
+}
+
+TEST_F(TitlePageTest, TheHelpMailOpensOncePerVisit) {
+    std::filesystem::create_directories(root() / "bin");
+    const auto settings = root() / "settings.toml";
+    std::ofstream(settings) << "[pages]\nsupport_email = \"help@wobbletrek.example\"\n";
+    // The mail pop-up hands its address to the desktop's opener: a stand-in that does nothing.
+    const auto opener = root() / "bin" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", ((root() / "bin").string() + ":" + path).c_str(), 1);
+
+    Services& s = boot(1, settings);
+    Host host(s);
+    TitlePage title(host);
+    title.enterPage();
+    runFor(1000);
+    ASSERT_TRUE(title.helpButton().release());
+    EXPECT_FALSE(s.engine.alerts().open()) << "the mail opens";
+    ASSERT_TRUE(title.helpButton().release());
+    const auto open = s.engine.alerts().open();
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->title, "Mail Error");
+    title.dispose();
 }
 
 } // namespace
