@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace wobbletrek::bake {
@@ -144,14 +145,15 @@ Image enlarged(const Image& image, int factor) {
 
 void writePng(const Image& image, const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
-    Image copy = image;
-    cairo_surface_t* surface = surfaceOver(copy);
     auto temporary = path;
     temporary += ".part";
-    cairo_status_t status = cairo_surface_write_to_png(surface, temporary.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS)
-        throw BakeError(path.string() + ": cannot be written: " + cairo_status_to_string(status));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        const std::vector<std::uint8_t> bytes = encodePng(image);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out.flush())
+            throw BakeError(path.string() + ": cannot be written");
+    }
     std::filesystem::rename(temporary, path);
 }
 

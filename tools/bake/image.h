@@ -68,8 +68,14 @@ void composite(Image& target, const Image& source, int x, int y);
 /// Nearest-neighbour scaling by a whole factor, for review sheets.
 Image enlarged(const Image& image, int factor);
 
-/// Writes the image as a PNG, whole: a temporary file renamed into place. The same pixels give the
-/// same bytes.
+/// How a PNG lays out its pixels; the writer takes the smallest that holds every pixel exactly.
+enum class PngLayout { grey, greyAlpha, palette, rgb, rgba };
+PngLayout pngLayout(const Image& image);
+
+/// The image as the bytes of a PNG at the best compression. The same pixels give the same bytes.
+std::vector<std::uint8_t> encodePng(const Image& image);
+
+/// Writes encodePng's bytes whole: a temporary file renamed into place.
 void writePng(const Image& image, const std::filesystem::path& path);
 Image readPng(const std::filesystem::path& path);
 

@@ -21,6 +21,9 @@ constexpr Millis SWIPE_TIME = 200;
 /// A swipe crosses this share of the content's width, centred.
 constexpr double SWIPE_SHARE = 0.4;
 constexpr Millis MONKEY_LONGEST_WAIT = 1000;
+/// Where the back key closes the game.
+constexpr std::string_view MENU_SCENE = "app.pages.menu";
+constexpr int TITLE_PAGE = 1;
 /// Real time that one frame waits at most for network activity.
 constexpr Millis REQUEST_PATIENCE = 30000;
 
@@ -282,6 +285,12 @@ void Driver::monkey(const Words& words) {
             swipe(1);
             break;
         case backKey:
+            // On the title the key closes the game, which would end the monkey after a handful
+            // of moves; there it waits a frame instead.
+            if (onTitle()) {
+                step();
+                break;
+            }
             engine_.key({.key = KeyEvent::Key::back, .phase = KeyEvent::Phase::down});
             engine_.key({.key = KeyEvent::Key::back, .phase = KeyEvent::Phase::up});
             step();
@@ -303,6 +312,13 @@ void Driver::monkey(const Words& words) {
             break;
         }
     }
+}
+
+bool Driver::onTitle() const {
+    if (!engine_.host())
+        return false;
+    const SceneState scene = engine_.host()->sceneState();
+    return scene.scene == MENU_SCENE && scene.page == TITLE_PAGE;
 }
 
 void Driver::shot(const Words& words) {

@@ -40,6 +40,8 @@ private:
     void answer(const Words& words);
     void fly(const Words& words);
     void monkey(const Words& words);
+    /// The menu's title page stands, where the back key closes the game.
+    bool onTitle() const;
     void shot(const Words& words);
     void bench(const Words& words);
     void answerLine(const nlohmann::json& line);

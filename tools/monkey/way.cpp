@@ -1,0 +1,49 @@
+#include "way.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace wobbletrek::steer {
+namespace {
+
+/// Nearest first. The levels button quits a run from the pause page and the results.
+constexpr std::string_view WAY_BACK[] = {
+    "socialBrowserCloseButton", "leaderboardCloseButton", "resetCancelButton", "storeBackButton",
+    "socialBackButton",         "levelsBackButton",       "levelsButton",      "pauseButton",
+};
+constexpr int OPTIONS_PAGE = 2;
+/// Every third step on a title that is not ready is a touch: the day's reward waits for one.
+constexpr int TOUCH_EVERY = 3;
+
+} // namespace
+
+bool isTitle(const nlohmann::json& state) {
+    return state["scene"] == "app.pages.menu" && state["page"] == 1 && state["ready"] == true;
+}
+
+bool offers(const nlohmann::json& state, std::string_view name) {
+    return std::ranges::any_of(
+        state["widgets"], [&](const nlohmann::json& widget) { return widget["name"] == name; });
+}
+
+std::string nextStepBack(const nlohmann::json& state, int attempt) {
+    if (!state["alert"].is_null())
+        return "answer 0";
+    for (const std::string_view name : WAY_BACK)
+        if (offers(state, name))
+            return "press " + std::string(name);
+    if (state["page"] == OPTIONS_PAGE && offers(state, "optionsButton"))
+        return "press optionsButton";
+    if (state["page"] == 1 && state["ready"] == false && attempt % TOUCH_EVERY == TOUCH_EVERY - 1)
+        return "tap 160 160";
+    return "wait 1000";
+}
+
+std::string where(const nlohmann::json& state) {
+    return fmt::format("scene {} page {} ready {} phase {} alert {}", state["scene"].dump(),
+                       state["page"].dump(), state["ready"].dump(), state["phase"].dump(),
+                       state["alert"].is_null() ? "none" : state["alert"]["title"].dump());
+}
+
+} // namespace wobbletrek::steer
