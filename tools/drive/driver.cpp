@@ -26,6 +26,9 @@ constexpr std::string_view MENU_SCENE = "app.pages.menu";
 constexpr int TITLE_PAGE = 1;
 /// Real time that one frame waits at most for network activity.
 constexpr Millis REQUEST_PATIENCE = 30000;
+/// `bench` takes its yardstick every so many frames and keeps the median, so that the yardstick
+/// meets the same load from the rest of the machine as the frames that it measures.
+constexpr long FILL_EVERY = 10;
 
 double number(const std::string& word, std::string_view what) {
     double value = 0;
@@ -333,7 +336,8 @@ void Driver::shot(const Words& words) {
 void Driver::bench(const Words& words) {
     expectWords(words, 2, 2, "bench MS");
     const Millis time = span(words[1]);
-    std::vector<double> update, draw;
+    std::vector<double> update, draw, fill;
+    Millis aside = 0;
     const Millis cpuStart = cpuNow();
     Autopilot* pilot = engine_.host() ? engine_.host()->autopilot() : nullptr;
     for (long frame = 0, frames = framesIn(time); frame < frames && !engine_.suspended(); ++frame) {
@@ -348,14 +352,21 @@ void Driver::bench(const Words& words) {
         draw.push_back(steadyNow() - between);
         update.push_back(between - before);
         pilot = pilot && engine_.host() ? engine_.host()->autopilot() : nullptr;
+        if (frame % FILL_EVERY == 0) {
+            const Millis cpuBefore = cpuNow();
+            fill.push_back(engine_.fillYardstick());
+            aside += cpuNow() - cpuBefore;
+        }
     }
+    if (fill.empty())
+        fill.push_back(engine_.fillYardstick());
     const auto frames = static_cast<double>(update.size());
     answerLine({{"frames", update.size()},
                 {"update_ms", percentiles(update)},
                 {"draw_ms", percentiles(draw)},
-                {"cpu_ms", frames > 0 ? (cpuNow() - cpuStart) / frames : 0.0},
+                {"cpu_ms", frames > 0 ? (cpuNow() - cpuStart - aside) / frames : 0.0},
                 {"draw_calls", engine_.drawCalls()},
-                {"fill_ms", engine_.fillYardstick()}});
+                {"fill_ms", percentiles(fill)["p50"]}});
 }
 
 void Driver::answerLine(const nlohmann::json& line) {

@@ -27,6 +27,12 @@ struct SceneState {
     int credit = 0;
     /// On the screen, in content units.
     std::optional<Vec2> hero;
+    /// The leader's energy as a share of its full energy.
+    std::optional<double> energy;
+    /// The powers on now: "boost", "combo", "shield", "cloak", "magnet".
+    std::vector<std::string> powers;
+    /// Wingmen flying with a figure.
+    std::optional<int> wingmen;
     /// Tweens running now.
     int tweens = 0;
 };

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,6 +27,11 @@ constexpr float NEVER_FOLDED = 1e9F;
 /// Frames that a line of text stays rasterised without being drawn.
 constexpr std::uint64_t TEXT_FRAMES_KEPT = 90;
 constexpr int FILL_SAMPLES = 5;
+/// Rows of pixels that a piece's strip covers when its fold goes into its colours: a multiple of
+/// the software renderer's blocks, so that the strips cost no more than the piece did.
+constexpr int FOLD_STRIP = 16;
+/// How far a fold taken into colours may stray from the exact one, in parts of one level.
+constexpr double FOLD_ERROR = 0.25 / 255;
 
 /// Texture names that were let go of; deleted when the renderer's context is current.
 struct Graveyard {
@@ -59,12 +66,16 @@ struct Target {
 struct MaskSlot {
     GLuint texture = 0;
     std::array<float, 9> matrix{};
+    /// Nowhere shrunk on the target, so sampled without mipmaps.
+    bool enlarged = false;
     friend bool operator==(const MaskSlot&, const MaskSlot&) = default;
 };
 
 /// Consecutive pieces that share a texture, a blend and masks: one draw call.
 struct Batch {
     GLuint texture = 0;
+    /// The texture is nowhere shrunk on the target, so sampled without mipmaps.
+    bool enlarged = false;
     BlendMode blend = BlendMode::normal;
     int maskCount = 0;
     std::array<MaskSlot, MASK_SLOTS> masks{};
@@ -75,7 +86,8 @@ struct Batch {
     bool run = false;
 
     bool sameState(const Batch& other) const {
-        return texture == other.texture && blend == other.blend && maskCount == other.maskCount &&
+        return texture == other.texture && enlarged == other.enlarged && blend == other.blend &&
+               maskCount == other.maskCount &&
                std::equal(masks.begin(), masks.begin() + maskCount, other.masks.begin());
     }
 };
@@ -108,8 +120,20 @@ struct Piece {
     Box gradientBox;
     GLuint texture = 0;
     std::array<float, 4> source{0, 0, 1, 1};
+    /// Texels of the texture along each of the piece's own axes, per unit; none for a texture
+    /// without mipmaps.
+    std::optional<Vec2> texelsPerUnit;
     int run = -1;
 };
+
+/// Whether a texture is nowhere shrunk where the map from target pixels to texels is the linear
+/// map [a c; b d]. GL then samples it with the magnification filter alone, mipmaps or not; a
+/// sampler without them gives the same picture and spares a software renderer the level of detail
+/// on every pixel.
+bool enlarged(double a, double b, double c, double d) {
+    // GL's scale factor: the longer of the steps in texels that one pixel across and down make.
+    return std::max(std::hypot(a, b), std::hypot(c, d)) <= 1;
+}
 
 Color clamped(Color c) {
     return {std::clamp(c.r, 0.0, 255.0), std::clamp(c.g, 0.0, 255.0), std::clamp(c.b, 0.0, 255.0)};
@@ -177,6 +201,88 @@ void setBlend(BlendMode blend) {
     }
 }
 
+constexpr int VERTEX_FLOATS = sizeof(Vertex) / sizeof(float);
+static_assert(sizeof(Vertex) == VERTEX_FLOATS * sizeof(float));
+
+/// The vertex `share` of the way from one to the other; what is the same in both stays so.
+Vertex between(const Vertex& from, const Vertex& to, float share) {
+    auto one = std::bit_cast<std::array<float, VERTEX_FLOATS>>(from);
+    const auto other = std::bit_cast<std::array<float, VERTEX_FLOATS>>(to);
+    for (int i = 0; i < VERTEX_FLOATS; ++i) {
+        one[i] += (other[i] - one[i]) * share;
+    }
+    return std::bit_cast<Vertex>(one);
+}
+
+/// A quad whose edges lie along the target's rows and columns, as add() lays out an upright piece.
+bool upright(const Vertex* v) {
+    return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x &&
+           v[0].y != v[3].y;
+}
+
+/// Whether a fold that varies down the target alone is straight enough between the edges of
+/// strips that linear steps from edge to edge stay within FOLD_ERROR of it; then `fold` is it.
+bool foldsIntoStrips(const FactorRamp& ramp) {
+    const auto flat = [](const Factor& f) { return f[0] == 1 && f[1] == 1 && f[2] == 1; };
+    if (!std::ranges::all_of(ramp.columns, flat)) {
+        return false;
+    }
+    // A line between two points of a curve strays at most an eighth of its bend times the span
+    // squared; the rows are sampled at pixel centres, one more span between them.
+    double bend = 0;
+    for (std::size_t i = 1; i + 1 < ramp.rows.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            bend = std::max(bend, double(std::abs(ramp.rows[i - 1][k] - 2 * ramp.rows[i][k] +
+                                                  ramp.rows[i + 1][k])));
+        }
+    }
+    return bend * (FOLD_STRIP * FOLD_STRIP + 1) / 8 <= FOLD_ERROR;
+}
+
+/// The fold of rows at a height in the target's pixels, between the rows' centres.
+Factor foldAt(const std::vector<Factor>& rows, double y) {
+    const double place = std::clamp(y - 0.5, 0.0, double(rows.size() - 1));
+    const auto low = static_cast<std::size_t>(place);
+    const std::size_t high = std::min(low + 1, rows.size() - 1);
+    const auto share = float(place - double(low));
+    Factor f{};
+    for (int k = 0; k < 3; ++k) {
+        f[k] = rows[low][k] + (rows[high][k] - rows[low][k]) * share;
+    }
+    return f;
+}
+
+/// Cuts an upright quad into strips at every FOLD_STRIP rows of the target and multiplies their
+/// colours by the fold there, so that no pixel of it needs the fold from the shader. `unfolded`
+/// marks them as past every run. Returns the strips added.
+int foldIntoStrips(const Vertex* v, const std::vector<Factor>& rows, float unfolded,
+                   std::vector<Vertex>& out) {
+    const double from = v[0].y, to = v[3].y;
+    const double top = std::min(from, to), bottom = std::max(from, to);
+    std::vector<double> cuts{top};
+    for (double y = (std::floor(top / FOLD_STRIP) + 1) * FOLD_STRIP; y < bottom; y += FOLD_STRIP) {
+        cuts.push_back(y);
+    }
+    cuts.push_back(bottom);
+    auto folded = [&](Vertex corner, double y) {
+        const Factor f = foldAt(rows, y);
+        corner.r *= f[0];
+        corner.g *= f[1];
+        corner.b *= f[2];
+        corner.epoch = unfolded;
+        return corner;
+    };
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const auto upper = float((cuts[i] - from) / (to - from));
+        const auto lower = float((cuts[i + 1] - from) / (to - from));
+        out.push_back(folded(between(v[0], v[3], upper), cuts[i]));
+        out.push_back(folded(between(v[1], v[2], upper), cuts[i]));
+        out.push_back(folded(between(v[1], v[2], lower), cuts[i + 1]));
+        out.push_back(folded(between(v[0], v[3], lower), cuts[i + 1]));
+    }
+    return int(cuts.size()) - 1;
+}
+
 struct TextKey {
     std::string text;
     std::string family;
@@ -205,6 +311,11 @@ struct Renderer::Impl {
         Program::describeVertices();
         white = upload({.width = 1, .height = 1, .rgba = {255, 255, 255, 255}}, false);
         glGenTextures(1, &ramp);
+        glGenSamplers(1, &enlarging);
+        glSamplerParameteri(enlarging, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(enlarging, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(enlarging, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(enlarging, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         programFor({});
         screen = screenTarget();
@@ -218,6 +329,7 @@ struct Renderer::Impl {
         }
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &ramp);
+        glDeleteSamplers(1, &enlarging);
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);
         glDeleteVertexArrays(1, &vertexArray);
@@ -275,9 +387,11 @@ struct Renderer::Impl {
             const Transform toUv = Transform{1.0 / std::max(mask.image->width(), 1),  0, 0,
                                              1.0 / std::max(mask.image->height(), 1), 0, 0} *
                                    mask.contentToPixels * pixelToContent;
+            const double w = mask.image->texture().width(), h = mask.image->texture().height();
             slots[count++] = {.texture = name,
                               .matrix = {float(toUv.a), float(toUv.b), 0, float(toUv.c),
-                                         float(toUv.d), 0, float(toUv.tx), float(toUv.ty), 1}};
+                                         float(toUv.d), 0, float(toUv.tx), float(toUv.ty), 1},
+                              .enlarged = enlarged(w * toUv.a, h * toUv.b, w * toUv.c, h * toUv.d)};
         }
         return count;
     }
@@ -318,6 +432,13 @@ struct Renderer::Impl {
         }
 
         Batch batch{.texture = piece.texture ? piece.texture : white, .blend = state.blend};
+        if (piece.texelsPerUnit) {
+            // Texels per pixel: the piece's own axes to texels, after pixels to its own axes.
+            const double det = target.mapping.scale * (t.a * t.d - t.b * t.c);
+            const Vec2 k = *piece.texelsPerUnit;
+            batch.enlarged =
+                enlarged(k.x * t.d / det, -k.y * t.b / det, -k.x * t.c / det, k.y * t.a / det);
+        }
         batch.maskCount = masksOf(state, batch.masks);
         const bool multiply = state.blend == BlendMode::multiply;
         const float epoch = multiply ? NEVER_FOLDED : float(recording.runs.size());
@@ -401,6 +522,7 @@ struct Renderer::Impl {
             }
         };
         FactorRamp after(size);
+        folds.assign(runs.size(), after);
         for (std::size_t j = runs.size(); j-- > 0;) {
             FactorRamp own(size);
             for (const MultiplyLayer& layer : runs[j].layers) {
@@ -409,6 +531,7 @@ struct Renderer::Impl {
             if (runs[j].folded) {
                 after.multiply(own);
             }
+            folds[j] = after;
             put(4 * j, own.columns);
             put(4 * j + 1, own.rows);
             put(4 * j + 2, after.columns);
@@ -420,6 +543,45 @@ struct Renderer::Impl {
                      GL_FLOAT, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+
+    /// Takes the folds into the colours of the upright pieces under folds that allow it, leaving
+    /// the shader's fold to the others: on a software renderer it costs more than the piece.
+    void foldIntoColours() {
+        const auto runs = recording.runs.size();
+        if (runs == 0) {
+            return;
+        }
+        std::vector<bool> straight(runs);
+        for (std::size_t j = 0; j < runs; ++j) {
+            straight[j] = foldsIntoStrips(folds[j]);
+        }
+        if (std::ranges::none_of(straight, [](bool b) { return b; })) {
+            return;
+        }
+        std::vector<Vertex> out;
+        out.reserve(recording.vertices.size());
+        for (Batch& batch : recording.batches) {
+            const int first = int(out.size() / 4);
+            int quads = 0;
+            float epoch = NEVER_FOLDED;
+            for (int q = batch.firstQuad; q < batch.firstQuad + batch.quads; ++q) {
+                const Vertex* v = &recording.vertices[std::size_t(q) * 4];
+                const bool under = v[0].run < 0 && v[0].epoch < float(runs);
+                if (under && straight[std::size_t(v[0].epoch)] && upright(v)) {
+                    quads +=
+                        foldIntoStrips(v, folds[std::size_t(v[0].epoch)].rows, float(runs), out);
+                    continue;
+                }
+                out.insert(out.end(), v, v + 4);
+                ++quads;
+                epoch = std::min(epoch, v[0].epoch);
+            }
+            batch.firstQuad = first;
+            batch.quads = quads;
+            batch.epoch = epoch;
+        }
+        recording.vertices = std::move(out);
     }
 
     void ensureIndices(int quads) {
@@ -455,6 +617,7 @@ struct Renderer::Impl {
         glScissor(target.clipX, target.size.height - target.clipY - target.clipHeight,
                   target.clipWidth, target.clipHeight);
         uploadRamps();
+        foldIntoColours();
         const int quads = int(recording.vertices.size() / 4);
         ensureIndices(quads);
         glBindVertexArray(vertexArray);
@@ -486,6 +649,9 @@ struct Renderer::Impl {
                 glActiveTexture(GL_TEXTURE0 + TEXTURE_UNIT);
                 glBindTexture(GL_TEXTURE_2D, batch.texture);
             }
+            if (previous == nullptr || previous->enlarged != batch.enlarged) {
+                glBindSampler(TEXTURE_UNIT, batch.enlarged ? enlarging : 0);
+            }
             if (previous == nullptr || previous->blend != batch.blend) {
                 setBlend(batch.blend);
                 glUniform1i(program.multiply(), batch.blend == BlendMode::multiply ? 1 : 0);
@@ -498,6 +664,7 @@ struct Renderer::Impl {
                               matrices.begin() + 9 * i);
                     glActiveTexture(GL_TEXTURE0 + FIRST_MASK_UNIT + i);
                     glBindTexture(GL_TEXTURE_2D, batch.masks[i].texture);
+                    glBindSampler(FIRST_MASK_UNIT + i, batch.masks[i].enlarged ? enlarging : 0);
                 }
                 glUniformMatrix3fv(program.maskMatrices(), MASK_SLOTS, GL_FALSE, matrices.data());
             }
@@ -506,6 +673,9 @@ struct Renderer::Impl {
                 reinterpret_cast<const void*>(std::size_t(batch.firstQuad) * 6 * sizeof(GLuint)));
             ++current.drawCalls;
             previous = &batch;
+        }
+        for (int unit = TEXTURE_UNIT; unit < FIRST_MASK_UNIT + MASK_SLOTS; ++unit) {
+            glBindSampler(unit, 0);
         }
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
@@ -550,6 +720,8 @@ struct Renderer::Impl {
     RendererOptions options;
     std::array<std::unique_ptr<Program>, 8> programs;
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, white = 0, ramp = 0;
+    /// Takes the place of a texture's own sampling while it is drawn enlarged.
+    GLuint enlarging = 0;
     int indexedQuads = 0;
     GLint maxTextureSize = 0;
     std::shared_ptr<Graveyard> graveyard = std::make_shared<Graveyard>();
@@ -557,6 +729,8 @@ struct Renderer::Impl {
     Target screen;
     Target target;
     Recording recording;
+    /// For the pieces drawn before each run: the fold of it and of the folded runs after it.
+    std::vector<FactorRamp> folds;
     FrameStats current;
     FrameStats last;
     std::uint64_t frame = 0;
@@ -808,7 +982,9 @@ void Renderer::drawImage(const DrawState& state, const Texture& texture, Box sou
                   .gradientBox = box,
                   .texture = name,
                   .source = {float(source.left) / w, float(source.top) / h,
-                             float(source.right()) / w, float(source.bottom()) / h}});
+                             float(source.right()) / w, float(source.bottom()) / h},
+                  .texelsPerUnit = Vec2{source.width / std::max(box.width, TINY),
+                                        source.height / std::max(box.height, TINY)}});
 }
 
 void Renderer::drawText(const DrawState& state, const TextLayout& layout, const Paint& paint) {

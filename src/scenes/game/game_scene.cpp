@@ -1,27 +1,46 @@
 #include "scenes/game/game_scene.h"
 
+#include "progress/progression.h"
 #include "scenes/game/attempt.h"
+#include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/pause_page.h"
+#include "scenes/game/pickups.h"
+#include "scenes/game/rescue.h"
+#include "scenes/game/results_page.h"
+#include "scenes/game/run_feed.h"
+#include "scenes/game/run_figures.h"
+#include "scenes/game/run_play.h"
 #include "scenes/game/scoring.h"
 #include "scenes/game/tuning.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wobbletrek::game {
 namespace {
 
 constexpr std::string_view MAIN_LOOP = "gameMainLoop";
+constexpr std::string_view DAMAGE_FLASH = "gameUpdateDamageAnimation";
+constexpr std::string_view DAMAGE_VIGNETTE = "media/images/universal/fx/damage/fx.png";
 constexpr Millis CURTAIN_TIME = 500;
 constexpr double FIGURE_SCALE = 3.5;
 /// The chance per frame that a held finger puffs the engine.
 constexpr double PROPULSION_CHANCE = 0.7;
 constexpr Millis DASH_MAX_DURATION = 750;
+/// The autopilot steers for items no higher or lower than this share of the screen from its edge,
+/// holds the hero within this share either side of its aim, and leaves some frames between swipes.
+constexpr double AUTOPILOT_TOP = 0.12;
+constexpr double AUTOPILOT_SLACK = 0.04;
+constexpr int AUTOPILOT_SWIPE_WAIT = 15;
+/// An item this far behind the hero on the screen can still be taken.
+constexpr double AUTOPILOT_REACH = 20;
 
 std::string_view phaseName(GamePhase phase) {
     switch (phase) {
@@ -68,11 +87,6 @@ void empty(Group* layer) {
 
 } // namespace
 
-Character* Wingman::figure() const {
-    WorldObject* record = object.get();
-    return record ? dynamic_cast<Character*>(record->displayObject()) : nullptr;
-}
-
 /// What only the scene's own operations touch.
 struct GameScene::Impl {
     explicit Impl(Services& services)
@@ -83,6 +97,9 @@ struct GameScene::Impl {
     Group* root = nullptr;
     Rect* touchLayer = nullptr;
     Rect* flashCurtain = nullptr;
+    /// The red of a hit: a red veil that darkens the picture, and a red glow round its edges.
+    Group* damageOverlay = nullptr;
+    bool damageFlashing = false;
     Rect* fadeCurtain = nullptr;
     bool touchEnabled = false;
     bool ready = false;
@@ -99,12 +116,14 @@ struct GameScene::Impl {
     bool autopilotStarted = false;
     bool fingerDown = false;
     int lateFrames = 0;
+    /// Frames until the next swipe, so that one that missed is not repeated every frame.
+    int swipeWait = 0;
 };
 
 GameScene::GameScene(Group& view, Services& services)
     : Scene(view), services_(services), content_{services.engine.display().contentWidth(),
                                                  services.engine.display().contentHeight()},
-      impl_(std::make_unique<Impl>(services)) {
+      crew_(std::make_unique<Crew>()), impl_(std::make_unique<Impl>(services)) {
     Display& display = services_.engine.display();
     Random& random = services_.engine.random();
     GameVars& v = vars();
@@ -120,12 +139,25 @@ GameScene::GameScene(Group& view, Services& services)
     resetGame(records_, impl_->start, random);
     records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
+    impl_->damageOverlay = &display.newGroup(*layers_.overlay);
+    Rect& veil = display.newRect(*impl_->damageOverlay, 0, 0, content_.width, content_.height);
+    veil.setColor({255, 0, 0});
+    veil.setBlendMode(BlendMode::multiply);
+    Image& glow = display.newImageRect(*impl_->damageOverlay, DAMAGE_VIGNETTE, content_.width,
+                                       content_.height);
+    glow.setPosition(content_.width / 2, content_.height / 2);
+    glow.setColor({255, 0, 0});
+    glow.setBlendMode(BlendMode::add);
+    impl_->damageOverlay->setTransparency(0);
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
+    tutorial_ = std::make_unique<Tutorial>(*this, *layers_.overlay, impl_->particles);
+    rescue_ = std::make_unique<Rescue>(*this);
 
     createWorld();
     updateWorldSimulation();
     pausePage_ = std::make_unique<PausePage>(*this);
+    plugRun();
 
     // The interface the scene itself needs: the touch layer and the two curtains.
     impl_->touchLayer = &display.newRect(*layers_.input, 0, 0, content_.width, content_.height);
@@ -143,6 +175,11 @@ GameScene::GameScene(Group& view, Services& services)
     impl_->fadeCurtain = &display.newRect(*layers_.overlay, 0, 0, content_.width, content_.height);
     impl_->fadeCurtain->setColor(BLACK);
     impl_->fadeCurtain->setTransparency(1);
+    // Above the HUD and the pause page, below the curtains.
+    results_ = std::make_unique<ResultsPage>(*this, onlineNetworks(services_));
+    pausePage_->setResultsBack(guarded([this] { results_->touchLevels(); }));
+    layers_.overlay->insert(*impl_->flashCurtain);
+    layers_.overlay->insert(*impl_->fadeCurtain);
 
     enterScene();
 }
@@ -151,6 +188,10 @@ GameScene::~GameScene() {
     // A scene left without its exit (the end of the game) still lets go of what it made.
     if (!impl_->exiting)
         teardown();
+}
+
+const RunStart& GameScene::runStart() const {
+    return impl_->start;
 }
 
 Millis GameScene::now() const {
@@ -175,10 +216,28 @@ Mothership* GameScene::mothership() const {
     return record ? dynamic_cast<Mothership*>(record->displayObject()) : nullptr;
 }
 
+std::vector<Flyer>& GameScene::wingmen() {
+    return crew_->wingmen;
+}
+
 int GameScene::getFriendPilotsAmount() const {
-    return static_cast<int>(std::count_if(wingmen_.begin(), wingmen_.end(), [](const Wingman& w) {
-        return w.flight.isAlive && w.figure();
-    }));
+    return crew_->flyingWingmen();
+}
+
+FeedTarget* GameScene::feedTarget() const {
+    return dynamic_cast<FeedTarget*>(feeder_.get());
+}
+
+void GameScene::switchPower(PowerFlag kind, bool on) {
+    if (powers_)
+        powers_->setCharacterPhase(kind, on);
+    else if (kind == PowerFlag::boost)
+        vars().onBoost = on;
+}
+
+void GameScene::crystalAnimation(int type) {
+    if (powers_)
+        powers_->crystalAnimation(type);
 }
 
 std::optional<Vec2> GameScene::heroOnScreen() const {
@@ -382,6 +441,10 @@ void GameScene::addHero() {
          .mode = WorldMode::keep});
     *holder = heroObject_;
     heroVelocity_ = 0;
+    records_.leaderPilot = pilot;
+    seats_.push_back(std::make_unique<FlyerFigure>(world_->parallax(), *heroObject_.get(), pilot));
+    crew_->hero = {.record = {.x = x, .y = y, .pilot = pilot}, .figure = nullptr};
+    seatCrew();
 }
 
 int GameScene::createFriend(int pilot, double xStart) {
@@ -389,8 +452,8 @@ int GameScene::createFriend(int pilot, double xStart) {
     if (!leader || !world_)
         return 0;
     int slot = 1;
-    while (std::any_of(wingmen_.begin(), wingmen_.end(),
-                       [&](const Wingman& w) { return w.flight.position == slot; }))
+    while (std::ranges::any_of(crew_->wingmen,
+                               [&](const Flyer& w) { return w.record.position == slot; }))
         ++slot;
     const double width = leader->xMax - leader->xMin;
     const double height = leader->yMax - leader->yMin;
@@ -398,7 +461,7 @@ int GameScene::createFriend(int pilot, double xStart) {
     FriendPilot flight{
         .xOffset = -slot * width,
         .yOffset = slot % 2 == 0 ? lift : -lift,
-        .delay = 100.0 * static_cast<double>(wingmen_.size() + 1),
+        .delay = 100.0 * static_cast<double>(crew_->wingmen.size() + 1),
         .yVelocity = heroVelocity_,
         .position = slot,
         .pilot = pilot,
@@ -408,19 +471,20 @@ int GameScene::createFriend(int pilot, double xStart) {
             std::max(0.1, 1 + 0.2 * services_.gamestate.getPilotStat(pilot, "energy").value_or(0))};
     flight.x = leader->x + xStart;
     flight.y = leader->y + flight.yOffset;
-    wingmen_.push_back({.flight = flight});
-    const std::size_t index = wingmen_.size() - 1;
+    // The entry exists before the world can make its figure.
+    crew_->wingmen.push_back({.record = flight});
+    const std::size_t index = crew_->wingmen.size() - 1;
     auto holder = std::make_shared<Weak<WorldObject>>();
-    wingmen_[index].object = world_->parallax().addObject(
+    WorldObject* made = world_->parallax().addObject(
         {.create = guarded([this, pilot, holder](Group& group) -> DisplayObject* {
              Character& figure = makeFigure(group, pilot);
              if (vars().onShield)
                  figure.startShield(60000);
              else if (vars().onCloak)
                  figure.startCloak(60000);
-             for (Wingman& w : wingmen_)
-                 if (w.object.get() == holder->get() && !w.flight.created) {
-                     w.flight.created = true;
+             for (Flyer& w : crew_->wingmen)
+                 if (w.record.pilot == pilot && !w.record.created) {
+                     w.record.created = true;
                      figure.speak("voiceE");
                  }
              return &figure;
@@ -440,7 +504,9 @@ int GameScene::createFriend(int pilot, double xStart) {
          .group = "friend",
          .lifecycle = -1,
          .mode = WorldMode::keep});
-    *holder = wingmen_[index].object;
+    *holder = made;
+    seats_.push_back(std::make_unique<FlyerFigure>(world_->parallax(), *made, pilot));
+    seatCrew();
     return static_cast<int>(index + 1);
 }
 
@@ -540,14 +606,18 @@ void GameScene::applyPendingUnlocks() {
 
 void GameScene::teardown() {
     services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
+    services_.subscriber.unsubscribeToEvent(DAMAGE_FLASH);
     impl_->systemListener.cancel();
     impl_->touchListener.cancel();
     impl_->touchEnabled = false;
     if (rescue_)
         rescue_->cancel();
+    if (tutorial_)
+        tutorial_->hints().stopAnimation();
     heroObject_.reset();
     mothershipObject_.reset();
-    wingmen_.clear();
+    *crew_ = Crew{};
+    seats_.clear();
     if (world_) {
         world_->dispose();
         world_->removeSelf();
@@ -557,6 +627,8 @@ void GameScene::teardown() {
     empty(layers_.shooting);
     empty(layers_.popup);
     pausePage_->dispose();
+    if (results_)
+        results_->dispose();
     for (const std::string& channel : services_.device.getMusicChannels())
         services_.mixer.stop(channel);
     for (const std::string& channel : services_.device.getSoundChannels())
@@ -586,6 +658,8 @@ void GameScene::resetAll() {
     GameVars& v = vars();
     if (hud_)
         hud_->setOpacity(0);
+    if (tutorial_)
+        tutorial_->hints().stopAnimation();
     CrystalPowers& crystals = v.crystalPowers;
     if (crystals.regenerationEndTime)
         if (Character* figure = hero())
@@ -652,6 +726,25 @@ void GameScene::escapeFromMothership() {
     if (figure) {
         figure->setTransparency(1);
         figure->speak("voiceB");
+    }
+    if (records_.simulationVars.simulationLevel >= parameters::SIMULATION_DAYNIGHT)
+        tellEscapeTime();
+}
+
+void GameScene::tellEscapeTime() {
+    // Two hours either side of the sun count as day; the night is measured round the clock, so a
+    // sunset late in the evening does not turn noon into night.
+    constexpr int TWILIGHT_HOURS = 2;
+    const DateRecord local = services_.engine.clock().localNow();
+    const ClockTime hour = worldClock({.hour = local.hour, .min = local.min}, vars().current_level);
+    const GeoPosition at = services_.device.getGPSPosition();
+    const int sunrise = services_.weather.getSunrise(at.latitude, at.longitude).hour;
+    const int sunset = services_.weather.getSunset(at.latitude, at.longitude).hour;
+    if (isNightHour(hour.hour, sunrise, sunset, TWILIGHT_HOURS)) {
+        services_.achievements.updateAchievement("adarkescape", 100);
+        services_.events.notify("night_game");
+    } else {
+        services_.events.notify("day_game");
     }
 }
 
@@ -733,6 +826,7 @@ void GameScene::startTutorial() {
     setPhase(v, GamePhase::tutorial);
     v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
     placeCamera();
+    tutorial_->suggestion().placeForTutorial(true);
     v.game_start_time = now();
     v.last_loop_update = v.game_start_time;
     buttons_.enable();
@@ -744,6 +838,7 @@ void GameScene::startGame() {
     v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
     v.distance_covered = v.initialBoostDistance;
     placeCamera();
+    tutorial_->suggestion().placeForTutorial(false);
     impl_->flashCurtain->setTransparency(0);
     buttons_.enable();
     for (std::size_t i = 1; i < v.flightTeam.size(); ++i)
@@ -769,10 +864,8 @@ void GameScene::startGame() {
 // Pause, resume, restart.
 
 void GameScene::eachFigure(void (Character::*what)()) {
-    if (Character* figure = hero())
-        (figure->*what)();
-    for (Wingman& w : wingmen_)
-        if (Character* figure = w.figure())
+    for (const auto& seat : seats_)
+        if (Character* figure = seat->character())
             (figure->*what)();
 }
 
@@ -866,7 +959,9 @@ void GameScene::restartGame() {
     for (const char* group :
          {"character", "collectable", "towers", "enemies", "friend", "milestones"})
         world_->parallax().removeGroup(group);
-    wingmen_.clear();
+    *crew_ = Crew{};
+    seats_.clear();
+    tutorial_->reset();
     applyPendingUnlocks();
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
@@ -885,6 +980,12 @@ void GameScene::restartGame() {
     pausePage_->update();
     if (waves_)
         waves_->reset();
+    if (feeder_) {
+        feeder_->reset();
+        feeder_->setDifficulty(v.current_level);
+    }
+    if (powers_)
+        powers_->newAttempt();
     services_.mixer.fadeOut("music02", 200);
     resetAll();
     services_.subscriber.subscribeToEvent(
@@ -906,6 +1007,10 @@ void GameScene::justLoose() {
         return;
     impl_->touchEnabled = false;
     pausePage_->disablePauseButton();
+    if (tutorial_) {
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    }
     v.isImpulsing = false;
     if (v.crystalPowers.regenerationEndTime) {
         if (Character* figure = hero())
@@ -937,15 +1042,30 @@ void GameScene::justLoose() {
         else if (Character* figure = hero())
             figure->captured();
     }
+    // Without a rescue part, or without a cause, the run ends here.
+    if (!rescue_ || !v.deathCause)
+        showResults();
 }
 
 void GameScene::justSaved() {
     GameVars& v = vars();
+    if (v.game_phase == GamePhase::playing)
+        return;
     setPhase(v, GamePhase::playing);
     v.deathCause.reset();
     v.last_loop_update = now();
     impl_->touchEnabled = true;
     pausePage_->enablePauseButton();
+}
+
+void GameScene::showResults(bool social) {
+    gameOver();
+    if (social) {
+        services_.gamestate.setTargetPage(6);
+        exitScene(scenes::MENU);
+    } else if (results_) {
+        results_->animate();
+    }
 }
 
 // Input.
@@ -982,8 +1102,8 @@ void GameScene::touchScreen(const TouchEvent& event) {
             impl_->startTime = event.time;
             impl_->startAt = event.position;
             v.isImpulsing = true;
-            for (auto it = wingmen_.rbegin(); it != wingmen_.rend(); ++it)
-                it->flight.impulseQueue.push_back({.start = event.time});
+            for (auto it = crew_->wingmen.rbegin(); it != crew_->wingmen.rend(); ++it)
+                it->record.impulseQueue.push_back({.start = event.time});
             records_.achievementVars.neverTouched = false;
             return;
         case GamePhase::tutorial:
@@ -1006,14 +1126,18 @@ void GameScene::touchScreen(const TouchEvent& event) {
     impl_->endAt = event.position;
     v.isImpulsing = false;
     if (phase == GamePhase::playing)
-        for (auto it = wingmen_.rbegin(); it != wingmen_.rend(); ++it)
-            if (!it->flight.impulseQueue.empty())
-                it->flight.impulseQueue.back().stop = event.time;
+        for (auto it = crew_->wingmen.rbegin(); it != crew_->wingmen.rend(); ++it)
+            if (!it->record.impulseQueue.empty())
+                it->record.impulseQueue.back().stop = event.time;
     const int swipe = checkDash();
-    if (swipe == 0 && phase == GamePhase::playing)
+    if (phase == GamePhase::tutorial)
+        tutorial_->released(swipe);
+    if (swipe == 0 && phase == GamePhase::playing && v.onCrystal) {
         spendCrystal();
-    else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
-             (phase == GamePhase::tutorial || !v.onCombo))
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    } else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
+               (phase == GamePhase::tutorial || !v.onCombo))
         fireStar(event.time, phase == GamePhase::playing);
 }
 
@@ -1048,9 +1172,14 @@ void GameScene::spendCrystal() {
 
 void GameScene::fireStar(Millis at, bool counted) {
     GameVars& v = vars();
-    if (powers_)
-        powers_->setCharacterPhase(PowerFlag::boost, true);
+    switchPower(PowerFlag::boost, true);
     v.boostProgress = 0;
+    if (hud_)
+        hud_->updatePower(0, false);
+    if (counted) {
+        tutorial_->suggestion().showSuggestion("");
+        tutorial_->hints().stopAnimation();
+    }
     if (counted && ++records_.achievementVars.starPowerUsed == 8)
         services_.achievements.updateAchievement("rocketman", 100);
     v.boostStartTimestamp = at;
@@ -1076,6 +1205,9 @@ void GameScene::mainLoop(const FrameEvent& event) {
         break;
     case GamePhase::playing:
         gameLoop(event);
+        break;
+    case GamePhase::tutorial:
+        tutorial_->tutorialLoop(event);
         break;
     default:
         break;
@@ -1130,9 +1262,10 @@ void GameScene::gameLoop(const FrameEvent& event) {
         hud_->updateEnergy(v.pilot_energy / v.pilotStartEnergy);
     if (figure)
         figure->speed = v.character_speed;
-    for (Wingman& w : wingmen_)
-        if (Character* mate = w.figure(); mate && w.flight.isAlive)
-            mate->speed = v.character_speed;
+    seatCrew();
+    for (Flyer& w : crew_->wingmen)
+        if (w.figure && w.record.isAlive)
+            w.figure->setSpeed(v.character_speed);
 
     const double advance = v.character_speed * dt;
     v.world_X_offset += advance;
@@ -1153,16 +1286,10 @@ void GameScene::gameLoop(const FrameEvent& event) {
     heroVelocity_ = body.yVelocity;
     heroRecord->move(v.world_X_offset + characterArea.xoffset, body.y);
     shipRecord->move(shipRecord->x + v.mothership_speed * dt, shipRecord->y);
-    const Vec2 leader{heroRecord->x, heroRecord->y};
-    for (Wingman& w : wingmen_) {
-        if (w.flight.impulseQueue.empty())
-            continue;
-        const bool pushing =
-            replayImpulses(w.flight.impulseQueue, std::max(0.0, event.time - w.flight.delay));
-        flyWingman(records_.physicsVars, w.flight, pushing, leader, dt);
-        if (WorldObject* record = w.object.get())
-            record->move(w.flight.x, w.flight.y);
-    }
+    crew_->hero.record.x = heroRecord->x;
+    crew_->hero.record.y = heroRecord->y;
+    crew_->hero.record.yVelocity = heroVelocity_;
+    flyWingmen(event, dt, {heroRecord->x, heroRecord->y});
     const ChaseStep chased = chase(heroRecord->x, shipRecord->x, v);
     if (chased.mothershipX != shipRecord->x)
         shipRecord->move(chased.mothershipX, shipRecord->y);
@@ -1203,9 +1330,10 @@ void GameScene::gameLoop(const FrameEvent& event) {
         if (ship && lead < 0.2)
             ship->lookAt(figure->localToContent(), lookAtDepth);
         figure->lookAt(gaze, lookAtDepth);
-        for (Wingman& w : wingmen_)
-            if (Character* mate = w.figure())
-                mate->lookAt(gaze, lookAtDepth);
+        for (const Flyer& w : crew_->wingmen)
+            if (const auto* seat = dynamic_cast<const FlyerFigure*>(w.figure))
+                if (Character* mate = seat->character())
+                    mate->lookAt(gaze, lookAtDepth);
     }
     if (lead < 0.35)
         records_.achievementVars.fastAndZibbus = false;
@@ -1215,10 +1343,154 @@ void GameScene::gameLoop(const FrameEvent& event) {
         if (ship)
             ship->setExpression(Expression::happy);
     }
+    if (passedLevelEnd(v.world_X_offset, v.count_levels))
+        crossLevel();
     if (feeder_)
         feeder_->update();
     if (powers_)
         powers_->collisionDetection(event);
+}
+
+// The formation.
+
+void GameScene::plugRun() {
+    auto play = std::make_unique<RunPlay>(*this);
+    weapons_ = std::make_unique<RunWeapons>(*this, *play);
+    powers_ = std::move(play);
+    feeder_ = std::make_unique<RunFeed>(*this, impl_->particles);
+}
+
+FlyerFigure* GameScene::seatOf(const Figure& figure) {
+    for (const auto& seat : seats_)
+        if (seat.get() == &figure)
+            return seat.get();
+    return nullptr;
+}
+
+FlyerFigure* GameScene::activeSeat(int pilot) {
+    for (const auto& seat : seats_)
+        if (seat->pilot() == pilot && !seat->retired)
+            return seat.get();
+    return nullptr;
+}
+
+void GameScene::seatCrew() {
+    const auto inCrew = [this](int pilot) {
+        return crew_->hero.record.pilot == pilot ||
+               std::ranges::any_of(crew_->wingmen,
+                                   [pilot](const Flyer& w) { return w.record.pilot == pilot; });
+    };
+    // A figure that left the crew spins out to its end; one that left without a figure goes now.
+    for (auto it = seats_.begin(); it != seats_.end();) {
+        FlyerFigure& seat = **it;
+        if (seat.retired || inCrew(seat.pilot())) {
+            ++it;
+            continue;
+        }
+        if (seat.spinning) {
+            seat.retired = true;
+            ++it;
+            continue;
+        }
+        if (world_ && seat.record())
+            world_->parallax().removeObject(seat.record()->id());
+        it = seats_.erase(it);
+    }
+    const auto seat = [this](Flyer& flyer) {
+        FlyerFigure* figure = activeSeat(flyer.record.pilot);
+        flyer.figure = figure && figure->shown() ? figure : nullptr;
+        return figure;
+    };
+    for (Flyer& wingman : crew_->wingmen)
+        seat(wingman);
+    FlyerFigure* lead = seat(crew_->hero);
+    // A wingman has taken the lead: its record flies on from the leader's place.
+    if (lead && lead->record() && lead->record() != heroObject_.get()) {
+        WorldObject* record = lead->record();
+        record->move(crew_->hero.record.x, crew_->hero.record.y);
+        heroObject_ = record;
+        heroVelocity_ = crew_->hero.record.yVelocity;
+    }
+}
+
+void GameScene::flyWingmen(const FrameEvent& event, Millis dt, Vec2 leader) {
+    for (Flyer& w : crew_->wingmen) {
+        if (w.record.impulseQueue.empty())
+            continue;
+        const bool pushing =
+            replayImpulses(w.record.impulseQueue, std::max(0.0, event.time - w.record.delay));
+        flyWingman(records_.physicsVars, w.record, pushing, leader, dt);
+        if (FlyerFigure* seat = activeSeat(w.record.pilot))
+            if (WorldObject* record = seat->record())
+                record->move(w.record.x, w.record.y);
+    }
+}
+
+void GameScene::spinOut(Figure& figure, std::function<void()> done) {
+    FlyerFigure* seat = seatOf(figure);
+    Character* shown = seat ? seat->character() : nullptr;
+    if (!shown) {
+        done();
+        return;
+    }
+    seat->spinning = true;
+    constexpr Millis SPIN_OUT = 1500;
+    services_.transition.to(*shown, {.time = SPIN_OUT,
+                                     .alpha = 0,
+                                     .rotation = shown->getAngle() + 1800,
+                                     .transition = easing::outExpo,
+                                     .onComplete = guarded([done = std::move(done)] { done(); })});
+}
+
+void GameScene::removeFigure(Figure& figure) {
+    for (auto it = seats_.begin(); it != seats_.end(); ++it) {
+        if (it->get() != &figure)
+            continue;
+        if (world_ && (*it)->record())
+            world_->parallax().removeObject((*it)->record()->id());
+        seats_.erase(it);
+        break;
+    }
+    seatCrew();
+}
+
+void GameScene::emitExplosion(Vec2 at) {
+    if (rescue_)
+        rescue_->emitExplosion(at);
+}
+
+void GameScene::damageFlash() {
+    records_.animationVars.start_damage_animation = now();
+    impl_->damageOverlay->setTransparency(1);
+    // A flash already running only starts again.
+    if (!std::exchange(impl_->damageFlashing, true))
+        services_.subscriber.subscribeToEvent(
+            DAMAGE_FLASH,
+            guarded([this](const FrameEvent& event) { updateDamageAnimation(event); }));
+}
+
+void GameScene::updateDamageAnimation(const FrameEvent& event) {
+    std::optional<Millis>& start = records_.animationVars.start_damage_animation;
+    if (!start || event.time > *start + damageFlashDuration) {
+        impl_->damageOverlay->setTransparency(0);
+        services_.subscriber.unsubscribeToEvent(DAMAGE_FLASH);
+        impl_->damageFlashing = false;
+        start.reset();
+        return;
+    }
+    impl_->damageOverlay->setTransparency(
+        std::clamp(1 - (event.time - *start) / damageFlashDuration, 0.0, 1.0));
+}
+
+void GameScene::holdEscape(bool held) {
+    if (held) {
+        services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
+        pauseWorld();
+        return;
+    }
+    services_.subscriber.subscribeToEvent(
+        MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
+    resumeWorld();
 }
 
 // What the driver sees and how its autopilot plays.
@@ -1232,12 +1504,69 @@ void GameScene::report(SceneState& state) const {
     state.score = score(v, records_.achievementVars.starPowerUsed);
     state.coins = v.collected_objects.amount(ItemType::coin);
     state.hero = heroOnScreen();
+    if (v.pilotStartEnergy > 0)
+        state.energy = v.pilot_energy / v.pilotStartEnergy;
+    for (const auto& [on, name] : {std::pair{v.onBoost, "boost"},
+                                   {v.onCombo, "combo"},
+                                   {v.onShield, "shield"},
+                                   {v.onCloak, "cloak"},
+                                   {v.onMagnet, "magnet"}})
+        if (on)
+            state.powers.emplace_back(name);
+    state.wingmen = crew_->flyingWingmen();
+}
+
+std::optional<double> GameScene::nextItemHeight() const {
+    const std::optional<Vec2> at = heroOnScreen();
+    if (!world_ || !at)
+        return std::nullopt;
+    const auto items = world_->parallax().getGroup("collectable");
+    if (!items)
+        return std::nullopt;
+    // The nearest item not yet taken that the hero can still reach: ahead, within a screen.
+    std::optional<Vec2> nearest;
+    for (const WorldObject* record : *items) {
+        const auto* item = dynamic_cast<const Collectable*>(record->displayObject());
+        if (!item || item->collected || !item->kind)
+            continue;
+        const Vec2 place = item->position();
+        if (place.x < at->x - AUTOPILOT_REACH || place.x > at->x + content_.width)
+            continue;
+        if (!nearest || place.x < nearest->x)
+            nearest = place;
+    }
+    if (!nearest)
+        return std::nullopt;
+    return std::clamp(nearest->y, AUTOPILOT_TOP * content_.height,
+                      (1 - AUTOPILOT_TOP) * content_.height);
+}
+
+std::optional<int> GameScene::wantedSwipe(Skill skill) const {
+    const GameVars& v = vars();
+    if (v.game_phase == GamePhase::tutorial) {
+        // The script waits for the right swipe once the meter is full, and for the left one at
+        // the crystal step.
+        const TutorialStep at = tutorial_->step();
+        if (at == TutorialStep::boost && !v.onBoost && v.boostProgress >= 1)
+            return 1;
+        if (at == TutorialStep::crystalPower)
+            return 0;
+        return std::nullopt;
+    }
+    if (skill != Skill::expert || v.game_phase != GamePhase::playing)
+        return std::nullopt;
+    if (!v.onBoost && !v.onCombo && v.boostProgress >= 1)
+        return 1;
+    if (v.onCrystal)
+        return 0;
+    return std::nullopt;
 }
 
 std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
     std::vector<Touch> touches;
     const GameVars& v = vars();
-    const Vec2 centre{content_.width / 2, content_.height / 2};
+    const double W = content_.width, H = content_.height;
+    const Vec2 centre{W / 2, H / 2};
     if (!impl_->touchEnabled)
         return touches;
     if (v.game_phase == GamePhase::touchtostart) {
@@ -1250,19 +1579,38 @@ std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
     }
     if (skill == Skill::idle || !(flying(v.game_phase) || v.game_phase == GamePhase::escaping))
         return touches;
-    // Keep the hero in the middle band of the screen; the casual pilot reacts some frames late.
+    if (impl_->swipeWait > 0)
+        --impl_->swipeWait;
+    else if (const std::optional<int> swipe = wantedSwipe(skill)) {
+        // A quick stroke across the middle; a finger held down is lifted first.
+        if (impl_->fingerDown)
+            touches.push_back({TouchEvent::Phase::ended, centre});
+        impl_->fingerDown = false;
+        const double from = *swipe == 0 ? 0.7 * W : 0.3 * W;
+        touches.push_back({TouchEvent::Phase::began, {from, H / 2}});
+        touches.push_back({TouchEvent::Phase::ended, {W - from, H / 2}});
+        impl_->swipeWait = AUTOPILOT_SWIPE_WAIT;
+        return touches;
+    }
+    // Keep the hero in a band of the screen, the expert round the next item; the casual pilot
+    // reacts some frames late.
     const std::optional<Vec2> at = heroOnScreen();
     if (!at)
         return touches;
     if (skill == Skill::casual && impl_->lateFrames-- > 0)
         return touches;
-    const double low = skill == Skill::expert ? 0.6 : 0.7;
-    const double high = skill == Skill::expert ? 0.4 : 0.3;
-    if (!impl_->fingerDown && at->y > low * content_.height) {
+    double low = skill == Skill::expert ? 0.6 * H : 0.7 * H;
+    double high = skill == Skill::expert ? 0.4 * H : 0.3 * H;
+    if (skill == Skill::expert && flying(v.game_phase))
+        if (const std::optional<double> target = nextItemHeight()) {
+            low = *target + AUTOPILOT_SLACK * H;
+            high = *target - AUTOPILOT_SLACK * H;
+        }
+    if (!impl_->fingerDown && at->y > low) {
         impl_->fingerDown = true;
         touches.push_back({TouchEvent::Phase::began, centre});
         impl_->lateFrames = skill == Skill::casual ? services_.engine.random().random(0, 6) : 0;
-    } else if (impl_->fingerDown && at->y < high * content_.height) {
+    } else if (impl_->fingerDown && at->y < high) {
         impl_->fingerDown = false;
         touches.push_back({TouchEvent::Phase::ended, centre});
         impl_->lateFrames = skill == Skill::casual ? services_.engine.random().random(0, 6) : 0;

@@ -10,6 +10,7 @@
 #include "widgets/button_group.h"
 #include "world/level.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,15 @@ class Services;
 
 namespace wobbletrek::game {
 
+class FeedTarget;
 class PausePage;
+struct RunStart;
+struct Crew;
+struct Flyer;
+class Figure;
+class FlyerFigure;
+class ResultsPage;
+class Tutorial;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -40,14 +49,6 @@ struct SceneLayers {
     Group* shooting = nullptr;
 };
 
-/// A wingman: its flight record and its place in the world. The figure exists only while the
-/// world shows it.
-struct Wingman {
-    FriendPilot flight;
-    Weak<WorldObject> object;
-    Character* figure() const;
-};
-
 /// The pickups and powers: switches a power on or off and tests what the hero touches.
 class PowersPart {
 public:
@@ -57,6 +58,8 @@ public:
     virtual void collisionDetection(const FrameEvent& event) = 0;
     /// A crystal power spent by a left swipe, type 1 to 3.
     virtual void crystalAnimation(int type) = 0;
+    /// A new attempt: the start bonus may be taken again.
+    virtual void newAttempt() {}
 };
 
 /// The enemy waves and their carriers.
@@ -77,6 +80,10 @@ class FeederPart {
 public:
     virtual ~FeederPart() = default;
     virtual void update() = 0;
+    /// The reset of an attempt.
+    virtual void reset() {}
+    /// A level boundary: the populator takes the stretch's difficulty.
+    virtual void setDifficulty(int /*difficulty*/) {}
 };
 
 /// The heads-up display: what the frame loop and the attempt flow show on it.
@@ -103,6 +110,8 @@ public:
     virtual void animateDestroyed() = 0;
     /// The scene is torn down or the attempt restarted: cancel the offer timer.
     virtual void cancel() = 0;
+    /// An explosion at a point of the content area.
+    virtual void emitExplosion(Vec2 at) = 0;
 };
 
 /// The weapons' three questions; the scene forwards its callbacks here once it is set.
@@ -132,6 +141,8 @@ public:
 
     // What the parts share.
     HudPart* hud() const { return hud_.get(); }
+    FeederPart* feeder() const { return feeder_.get(); }
+    PowersPart* powers() const { return powers_.get(); }
     /// Made with the shooting layer, when the world first shows it.
     WavesPart* waves() const { return waves_.get(); }
     Services& services() const { return services_; }
@@ -147,14 +158,43 @@ public:
     Mothership* mothership() const;
     WorldObject* heroObject() const { return heroObject_.get(); }
     WorldObject* mothershipObject() const { return mothershipObject_.get(); }
-    std::vector<Wingman>& wingmen() { return wingmen_; }
+    /// The one formation: the leader and the wingmen, with their flight records. The scene moves
+    /// them, the run's rules damage, promote and bring them back.
+    Crew& crew() { return *crew_; }
+    const Crew& crew() const { return *crew_; }
+    std::vector<Flyer>& wingmen();
     /// Wingmen alive with a figure.
     int getFriendPilotsAmount() const;
+    /// Points each member at its figure while the world shows it, follows a change of leader,
+    /// and lets go of records whose member has left. Called before the rules act.
+    void seatCrew();
+    /// The spin-out of a destroyed figure: it turns and fades, then `done` runs.
+    void spinOut(Figure& figure, std::function<void()> done);
+    /// Takes the figure's record out of the world.
+    void removeFigure(Figure& figure);
+    /// A burst of sparks at a content position.
+    void emitExplosion(Vec2 at);
+    /// Starts the red flash of a hit, or starts it again.
+    void damageFlash();
+    /// The flash's frame: it fades out over `damageFlashDuration`.
+    void updateDamageAnimation(const FrameEvent& event);
+    /// Holds the escape's frames while the player is asked to buy a start bonus, or lets them go.
+    void holdEscape(bool held);
+    /// Records the outcome of a caught or destroyed attempt, once: the phase becomes `gameover`.
+    /// False in any other phase, or when the save refused it.
+    bool gameOver();
     /// Forwards to the weapons part; guarded by the scene, so a late missile asks nobody.
     WeaponCallbacks weaponCallbacks();
     /// The hero's screen position, when it has a figure.
     std::optional<Vec2> heroOnScreen() const;
     Size content() const { return content_; }
+    /// The first flight's script, and the hand and advice text that every run shows.
+    Tutorial* tutorial() const { return tutorial_.get(); }
+    /// Where the feed places its items, once a feeder that can is plugged in.
+    FeedTarget* feedTarget() const;
+    /// Through the powers part; without one only the boost's flag is kept.
+    void switchPower(PowerFlag kind, bool on);
+    void crystalAnimation(int type);
     Millis now() const;
     /// Every button of the scene's pages answers only while it is enabled.
     ButtonGroup& buttons() { return buttons_; }
@@ -163,6 +203,7 @@ public:
     DisplayObject* flashCurtain() const;
     /// Whether the touch layer flies the hero.
     void setTouchEnabled(bool on);
+    ResultsPage* resultsPage() const { return results_.get(); }
 
     // The attempt.
     /// A wingman far behind the hero; answers its place in `wingmen` from 1.
@@ -178,6 +219,9 @@ public:
     void justLoose();
     /// A rescue is complete: play goes on.
     void justSaved();
+    /// A caught or destroyed attempt is over: its outcome is saved and the results are shown;
+    /// `social` leaves for the menu's social page, where coins can be earned.
+    void showResults(bool social = false);
     /// Fades out, tears the scene down and changes scene.
     void exitScene(std::string_view scene);
     /// Lays out the start of an attempt: the hero hidden at its place, the mothership idle.
@@ -200,9 +244,15 @@ public:
     Autopilot* autopilot() override { return this; }
     std::vector<Touch> step(Skill skill) override;
     bool over() const override;
+    /// Where on the screen the autopilot aims: the height of the next item ahead, if any.
+    std::optional<double> nextItemHeight() const;
+    /// The swipe the autopilot makes now: 0 left, 1 right.
+    std::optional<int> wantedSwipe(Skill skill) const;
 
 private:
     struct Impl;
+    /// What the attempt started from: its bests, crystal types and progression.
+    const RunStart& runStart() const;
     FigureServices figureServices();
     Character& makeFigure(Group& parent, int pilot);
     void createWorld();
@@ -216,6 +266,8 @@ private:
     void onSystemEvent(const SystemEvent& event);
     void mothershipRolling(const FrameEvent& event);
     void escapeFromMothership();
+    /// Whether the escape flies by day or by night, in the world's clock.
+    void tellEscapeTime();
     void updateEscape(const FrameEvent& event);
     void placeCamera();
     void eachFigure(void (Character::*what)());
@@ -224,6 +276,15 @@ private:
     void spendCrystal();
     void fireStar(Millis at, bool counted);
     void gameLoop(const FrameEvent& event);
+    /// Builds the run's rules over the crew and plugs them in.
+    void plugRun();
+    FlyerFigure* seatOf(const Figure& figure);
+    FlyerFigure* activeSeat(int pilot);
+    void flyWingmen(const FrameEvent& event, Millis dt, Vec2 leader);
+    /// The camera has passed the end of the run level: the next one is decided and built.
+    void crossLevel();
+    void firstArrival();
+    void stretchAchievements();
 
     Services& services_;
     Size content_;
@@ -233,7 +294,9 @@ private:
     double heroVelocity_ = 0;
     Weak<WorldObject> heroObject_;
     Weak<WorldObject> mothershipObject_;
-    std::vector<Wingman> wingmen_;
+    std::unique_ptr<Crew> crew_;
+    /// The world side of each member, and of a figure spinning out after it left the crew.
+    std::vector<std::unique_ptr<FlyerFigure>> seats_;
     std::unique_ptr<PowersPart> powers_;
     std::unique_ptr<WavesPart> waves_;
     std::unique_ptr<FeederPart> feeder_;
@@ -242,7 +305,9 @@ private:
     std::unique_ptr<WeaponsPart> weapons_;
     ButtonGroup buttons_;
     std::unique_ptr<PausePage> pausePage_;
+    std::unique_ptr<ResultsPage> results_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Tutorial> tutorial_;
 };
 
 } // namespace wobbletrek::game

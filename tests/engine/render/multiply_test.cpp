@@ -1,6 +1,9 @@
 #include "canvas_fixture.h"
 #include "engine/render/multiply.h"
 
+#include <array>
+#include <cmath>
+
 namespace wobbletrek::testing {
 namespace {
 
@@ -103,6 +106,59 @@ TEST_F(CanvasTest, TwentyLayersFoldIntoTheSkyAsTheirExactProduct) {
                           int(std::lround(expected.b))},
                          1))
             << "row " << y;
+    }
+}
+
+struct Fold {
+    const char* what;
+    Transform transform;
+    Box box;
+    double alpha;
+    Color from;
+    int layers;
+};
+
+// Upright pieces take a gentle fold into their colours, strip by strip; a turned piece, or a fold
+// that bends too much for strips, keeps the exact fold of each pixel. All give the true product.
+const std::array FOLDS{
+    Fold{"gentle, upright", {}, {10, 0, 80, 180}, 0.3, {120, 180, 255}, 3},
+    Fold{"gentle, upside down", {1, 0, 0, -1, 0, 180}, {10, 0, 80, 180}, 0.3, {120, 180, 255}, 3},
+    Fold{"gentle, turned",
+         Transform::of({50, 90}, {1, 1}, 90),
+         {-90, -40, 180, 80},
+         0.3,
+         {120, 180, 255},
+         3},
+    Fold{"steep, upright", {}, {10, 0, 80, 180}, 1, {0, 0, 0}, 4},
+};
+
+TEST_F(CanvasTest, FoldsGiveTheTrueProductOnEveryRow) {
+    constexpr Color BASE{200, 160, 120};
+    const Box screen{0, 0, 100, 180};
+    open({100, 180}, {100, 180});
+    for (const Fold& fold : FOLDS) {
+        const Pixels p = frame([&](Canvas& c) {
+            c.fillRect({.transform = fold.transform}, fold.box, 0, BASE);
+            for (int i = 0; i < fold.layers; ++i) {
+                c.fillRect(plain(fold.alpha, BlendMode::multiply), screen, 0,
+                           newGradient(fold.from, {255, 255, 255}));
+            }
+        });
+        EXPECT_EQ(renderer_->stats().multiplyDraws, 0) << fold.what;
+        for (int y = 0; y < 180; y += 5) {
+            const Color air = mix(fold.from, {255, 255, 255}, (y + 0.5) / 180);
+            Color expected = BASE;
+            for (int i = 0; i < fold.layers; ++i) {
+                expected.r *= 1 - fold.alpha + fold.alpha * air.r / 255;
+                expected.g *= 1 - fold.alpha + fold.alpha * air.g / 255;
+                expected.b *= 1 - fold.alpha + fold.alpha * air.b / 255;
+            }
+            EXPECT_TRUE(near(pixelAt(p, 50, y),
+                             {int(std::lround(expected.r)), int(std::lround(expected.g)),
+                              int(std::lround(expected.b))},
+                             1))
+                << fold.what << ", row " << y;
+        }
     }
 }
 
