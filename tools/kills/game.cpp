@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -33,6 +36,16 @@ Game::Game(const GameOptions& options, StopAt stop) : stopAt_(stop) {
     if (watch_ >= 0)
         inotify_add_watch(watch_, options.data.c_str(),
                           IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_TO);
+
+    // Opening a file in the folder waits for our answer: a write to the save begins by opening its
+    // journal, and the game can be stopped right there.
+    if (stop.commit) {
+        guard_ =
+            fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+        if (guard_ < 0 || fanotify_mark(guard_, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD,
+                                        AT_FDCWD, options.data.c_str()) != 0)
+            throw std::runtime_error("the folder cannot be guarded (this needs root)");
+    }
 
     int in[2];
     int out[2];
@@ -78,6 +91,37 @@ Game::~Game() {
     closeFd(input_);
     closeFd(output_);
     closeFd(watch_);
+    closeFd(guard_);
+}
+
+bool Game::release() {
+    bool due = false;
+    alignas(fanotify_event_metadata) char events[4096];
+    for (ssize_t got; (got = ::read(guard_, events, sizeof events)) > 0;) {
+        auto* event = reinterpret_cast<fanotify_event_metadata*>(events);
+        for (; FAN_EVENT_OK(event, got); event = FAN_EVENT_NEXT(event, got)) {
+            if (event->fd < 0)
+                continue;
+            char name[PATH_MAX] = {};
+            const auto link = "/proc/self/fd/" + std::to_string(event->fd);
+            const ssize_t length = ::readlink(link.c_str(), name, sizeof name - 1);
+            if (length > 0 &&
+                std::string_view(name, static_cast<std::size_t>(length)).ends_with("-journal")) {
+                ++commits_;
+                // Stopped before the opening goes on, the game writes nothing more.
+                if (stopAt_.commit && commits_ >= *stopAt_.commit && !due &&
+                    (armed_ || !stopAt_.purchase)) {
+                    stop();
+                    due = true;
+                }
+            }
+            fanotify_response answer{.fd = event->fd, .response = FAN_ALLOW};
+            if (::write(guard_, &answer, sizeof answer) < 0)
+                std::perror("an opening of the game's cannot be let go");
+            ::close(event->fd);
+        }
+    }
+    return due;
 }
 
 std::string Game::errors() const {
@@ -130,10 +174,15 @@ bool Game::readLine(std::string& line, Clock::time_point patience) {
             reap(true);
             return false;
         }
-        pollfd waits[2] = {{.fd = output_, .events = POLLIN, .revents = 0},
-                           {.fd = watch_, .events = POLLIN, .revents = 0}};
+        pollfd waits[3] = {{.fd = output_, .events = POLLIN, .revents = 0},
+                           {.fd = watch_, .events = POLLIN, .revents = 0},
+                           {.fd = guard_, .events = POLLIN, .revents = 0}};
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-        ::poll(waits, watch_ >= 0 ? 2 : 1, static_cast<int>(wait.count()) + 1);
+        ::poll(waits, 3, static_cast<int>(wait.count()) + 1);
+        if (guard_ >= 0 && (waits[2].revents & POLLIN) && release()) {
+            reap(true);
+            return false;
+        }
         if (watch_ >= 0 && (waits[1].revents & POLLIN)) {
             alignas(inotify_event) char events[4096];
             for (ssize_t got; (got = ::read(watch_, events, sizeof events)) > 0;) {

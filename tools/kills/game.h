@@ -1,9 +1,8 @@
 /// One start of the game under the driver: commands in, answers out, and a stop without warning.
 #pragma once
 
-#include <sys/types.h>
-
 #include <nlohmann/json.hpp>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,11 +14,16 @@ namespace wobbletrek::kills {
 
 using Clock = std::chrono::steady_clock;
 
-/// When the game is stopped: at a moment of the wall clock, or at the n-th change the game makes
-/// in its data folder (which lands the stop among the writes of a commit).
+/// When the game is stopped: at a moment of the wall clock; at the n-th change the game makes in
+/// its data folder, which lands the stop among the writes of a commit; or as it begins its n-th
+/// write to the save, held at the opening of the journal, so that exactly n - 1 commits are kept.
 struct StopAt {
     std::optional<Clock::time_point> moment;
     std::optional<int> change;
+    std::optional<int> commit;
+    /// Counts the writes from the player's confirming of this purchase or flight on, not from the
+    /// start: the stop then falls among the writes that the purchase makes.
+    std::optional<int> purchase;
 };
 
 struct GameOptions {
@@ -39,6 +43,11 @@ public:
     /// Sends the commands, then `state`, and waits for its answer. None once the game has been
     /// stopped or has ended: `stopped()` and `status()` tell which.
     std::optional<nlohmann::json> ask(const std::string& commands);
+    /// The purchase of `StopAt::purchase` is being confirmed: writes count from here.
+    void arm() {
+        armed_ = true;
+        commits_ = 0;
+    }
     /// Ends the input, as closing the window would, and waits for the end.
     void close();
 
@@ -50,17 +59,22 @@ public:
     std::string errors() const;
     /// Changes seen in the data folder so far.
     int changes() const { return changes_; }
+    /// Writes to the save begun so far, when they are watched.
+    int commits() const { return commits_; }
 
 private:
     /// Waits for a line of output, watching the stop; false when there will be none.
     bool readLine(std::string& line, Clock::time_point patience);
     void stop();
     void reap(bool block);
+    /// Lets every held opening go on, counting those of the journal; true once the stop is due.
+    bool release();
 
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;
     int watch_ = -1;
+    int guard_ = -1;
     std::filesystem::path errors_;
     StopAt stopAt_;
     std::string buffer_;
@@ -69,6 +83,8 @@ private:
     int status_ = -1;
     int signal_ = 0;
     int changes_ = 0;
+    int commits_ = 0;
+    bool armed_ = false;
 };
 
 } // namespace wobbletrek::kills

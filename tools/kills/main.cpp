@@ -3,12 +3,11 @@
 #include "player.h"
 #include "save.h"
 
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
 
 #include <csignal>
 #include <cstdio>
@@ -22,13 +21,18 @@ namespace {
 
 constexpr const char* SAVE = "db.sqlite";
 /// A new save gets this many coins, so that the store has something to sell for a long while.
-constexpr std::int64_t RICH = 5'000'000;
+constexpr std::int64_t RICH = 2'500'000;
 /// Stops on one save before a new one is made: by then most goods are bought.
-constexpr int STOPS_PER_SAVE = 25;
+constexpr int STOPS_PER_SAVE = 10;
 constexpr int SHOPPING_PERCENT = 70;
 constexpr double LATEST_STOP_S = 8;
-/// Changes of the data folder a start and a few purchases make.
-constexpr int LATEST_CHANGE = 80;
+constexpr int LONGEST_SESSION_S = 20;
+/// Changes of the data folder, and writes to the save, that a start and a few purchases make.
+constexpr int LATEST_CHANGE = 1500;
+constexpr int LATEST_COMMIT = 400;
+/// A purchase or the end of a run takes a few writes: its own commit and what follows it.
+constexpr int LATEST_PURCHASE = 6;
+constexpr int WRITES_OF_A_PURCHASE = 8;
 
 struct Tally {
     std::mutex lock;
@@ -80,21 +84,37 @@ void lane(int index, int kills, std::uint64_t seed, const std::filesystem::path&
                     ? Activity::shopping
                     : Activity::flying;
             StopAt at;
-            if (chance() % 2 == 0)
-                at.moment = Clock::now() + std::chrono::microseconds(
-                                               std::uniform_int_distribution<long>(
-                                                   100'000, long(LATEST_STOP_S * 1e6))(chance));
-            else
+            switch (chance() % 4) {
+            case 0:
+                at.moment =
+                    Clock::now() + std::chrono::microseconds(std::uniform_int_distribution<long>(
+                                       100'000, long(LATEST_STOP_S * 1e6))(chance));
+                break;
+            case 1:
                 at.change = std::uniform_int_distribution<int>(1, LATEST_CHANGE)(chance);
+                break;
+            case 2:
+                at.commit = std::uniform_int_distribution<int>(1, LATEST_COMMIT)(chance);
+                break;
+            default:
+                at.purchase = std::uniform_int_distribution<int>(1, LATEST_PURCHASE)(chance);
+                at.commit = std::uniform_int_distribution<int>(1, WRITES_OF_A_PURCHASE)(chance);
+            }
+            // A player who finds nothing more to buy is stopped all the same.
+            if (!at.moment)
+                at.moment = Clock::now() + std::chrono::seconds(LONGEST_SESSION_S);
             const Session session = play(options, activity, at, 0, before, chance);
             const Snapshot after = readSave(options.data / SAVE);
-            const auto problems =
-                joined(joined(session.problems, soundness(after)),
-                       agreement(before, after, activity, session.shown));
+            const auto problems = joined(joined(session.problems, soundness(after)),
+                                         agreement(before, after, activity, session.shown));
             const std::string where = fmt::format(
                 "seed {} lane {} save {} stop {} ({}, {}, {}, {})", seed, index, save, stop,
                 options.device, activity == Activity::shopping ? "shopping" : "flying",
-                at.moment ? "at a moment" : fmt::format("at change {}", *at.change),
+                at.change ? fmt::format("at change {}", *at.change)
+                : at.purchase
+                    ? fmt::format("before write {} of purchase {}", *at.commit, *at.purchase)
+                : at.commit ? fmt::format("before write {}", *at.commit)
+                            : "at a moment",
                 after.hotJournal ? "inside a commit" : "between commits");
             if (!problems.empty())
                 tally.fault(where, problems);
@@ -146,8 +166,8 @@ int fullDisk(std::uint64_t seed, const std::filesystem::path& driver,
     }
     std::mt19937_64 chance(seed);
     GameOptions options{.driver = driver, .data = disk / "data"};
-    const auto check = [&](const std::string& where, const Session& session,
-                           const Snapshot& before, const Snapshot& after, Activity activity) {
+    const auto check = [&](const std::string& where, const Session& session, const Snapshot& before,
+                           const Snapshot& after, Activity activity) {
         auto problems = joined(joined(session.problems, soundness(after)),
                                agreement(before, after, activity, session.shown));
         // What the player saw last is what was kept, whether the writes went through or not.
@@ -178,9 +198,9 @@ int fullDisk(std::uint64_t seed, const std::filesystem::path& driver,
         const Activity activity = round % 4 == 0 ? Activity::flying : Activity::shopping;
         const Session session = play(options, activity, {}, 8, before, chance);
         const Snapshot after = readSave(options.data / SAVE);
-        const std::string where =
-            fmt::format("seed {} full disk round {} ({}, {} bytes left, {})", seed, round,
-                        options.device, room, activity == Activity::shopping ? "shopping" : "flying");
+        const std::string where = fmt::format(
+            "seed {} full disk round {} ({}, {} bytes left, {})", seed, round, options.device, room,
+            activity == Activity::shopping ? "shopping" : "flying");
         check(where, session, before, after, activity);
         // The next start, the disk still full, finds what the last one kept.
         const Session again = play(options, Activity::shopping, {}, 0, after, chance);

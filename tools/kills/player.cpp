@@ -73,9 +73,7 @@ public:
     }
 
 private:
-    bool roll(int percent) {
-        return std::uniform_int_distribution<int>(0, 99)(chance_) < percent;
-    }
+    bool roll(int percent) { return std::uniform_int_distribution<int>(0, 99)(chance_) < percent; }
 
     std::string answer(const json& alert, bool& confirmed) {
         if (activity_ == Activity::flying)
@@ -171,13 +169,15 @@ Session play(const GameOptions& options, Activity activity, StopAt stop, int act
         session.started = true;
         session.shown = creditOf(*state);
         if (before.credit && session.shown != before.credit)
-            session.problems.push_back(fmt::format("the start shows a credit of {}, the save has {}",
-                                                   session.shown ? *session.shown : -1,
-                                                   *before.credit));
+            session.problems.push_back(
+                fmt::format("the start shows a credit of {}, the save has {}",
+                            session.shown ? *session.shown : -1, *before.credit));
     }
-    while (state && (stop.moment || stop.change || session.actions < actions)) {
+    while (state && (stop.moment || stop.change || stop.commit || session.actions < actions)) {
         bool confirmed = false;
         const std::string commands = player.next(*state, confirmed);
+        if (confirmed && stop.purchase && session.actions + 1 == *stop.purchase)
+            game.arm();
         state = game.ask(commands);
         if (state) {
             session.actions += confirmed ? 1 : 0;
@@ -189,12 +189,13 @@ Session play(const GameOptions& options, Activity activity, StopAt stop, int act
         game.close();
     session.killed = game.stopped();
     session.changes = game.changes();
+    session.commits = game.commits();
     const std::string errors = game.errors();
     if (game.signal() != 0)
         session.problems.push_back(fmt::format("the game died of signal {}", game.signal()));
     else if (!session.killed && game.status() != 0 && !missedPress(errors))
-        session.problems.push_back(fmt::format("the game ended with {}: {}", game.status(),
-                                               errors.substr(0, 400)));
+        session.problems.push_back(
+            fmt::format("the game ended with {}: {}", game.status(), errors.substr(0, 400)));
     if (errors.find("was damaged") != std::string::npos)
         session.problems.push_back("the game set the save aside as damaged");
     if (!session.killed && !session.started)

@@ -20,6 +20,7 @@ struct Session {
     /// Purchases confirmed and runs flown.
     int actions = 0;
     int changes = 0;
+    int commits = 0;
     std::vector<std::string> problems;
 };
 

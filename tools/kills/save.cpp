@@ -152,35 +152,31 @@ Snapshot readSave(const std::filesystem::path& file) {
     }
 
     std::map<std::string, std::string> config;
-    const bool sound =
-        db.rows("SELECT name, value FROM configuration", rows) &&
-        [&] {
-            for (const auto& row : rows)
-                config[row[0]] = row[1];
-            return db.rows("SELECT s.id, s.price, s.depend, t.status FROM store s "
-                           "JOIN store_status t ON s.id = t.id",
-                           rows);
-        }() &&
-        [&] {
-            for (const auto& row : rows) {
-                const int id = static_cast<int>(number(row[0]));
-                save.price[id] = number(row[1]);
-                save.depend[id] = static_cast<int>(number(row[2]));
-                save.status[id] = static_cast<int>(number(row[3]));
-            }
-            return db.rows("SELECT l.level_id, l.price, t.status FROM levels l JOIN "
-                           "levels_status t ON l.level_id = t.level_id AND t.world_id = 1 "
-                           "WHERE l.world_id = 1",
-                           rows);
-        }() &&
-        [&] {
-            for (const auto& row : rows) {
-                const int level = static_cast<int>(number(row[0]));
-                save.levelPrice[level] = number(row[1]);
-                save.unlocked[level] = number(row[2]) == 1;
-            }
-            return db.rows("SELECT productIdentifier FROM inapp", rows);
-        }();
+    const bool sound = db.rows("SELECT name, value FROM configuration", rows) && [&] {
+        for (const auto& row : rows)
+            config[row[0]] = row[1];
+        return db.rows("SELECT s.id, s.price, s.depend, t.status FROM store s "
+                       "JOIN store_status t ON s.id = t.id",
+                       rows);
+    }() && [&] {
+        for (const auto& row : rows) {
+            const int id = static_cast<int>(number(row[0]));
+            save.price[id] = number(row[1]);
+            save.depend[id] = static_cast<int>(number(row[2]));
+            save.status[id] = static_cast<int>(number(row[3]));
+        }
+        return db.rows("SELECT l.level_id, l.price, t.status FROM levels l JOIN "
+                       "levels_status t ON l.level_id = t.level_id AND t.world_id = 1 "
+                       "WHERE l.world_id = 1",
+                       rows);
+    }() && [&] {
+        for (const auto& row : rows) {
+            const int level = static_cast<int>(number(row[0]));
+            save.levelPrice[level] = number(row[1]);
+            save.unlocked[level] = number(row[2]) == 1;
+        }
+        return db.rows("SELECT productIdentifier FROM inapp", rows);
+    }();
     if (!sound) {
         save.problems.push_back("the save cannot be read: " + db.error());
         return save;
@@ -235,8 +231,8 @@ std::vector<std::string> soundness(const Snapshot& save) {
     for (const int first : POWERS)
         for (int tier = 1; tier < TIERS; ++tier)
             if (owned(save, first + tier) && !owned(save, first + tier - 1))
-                problems.push_back(fmt::format("#{} is owned without #{}", first + tier,
-                                               first + tier - 1));
+                problems.push_back(
+                    fmt::format("#{} is owned without #{}", first + tier, first + tier - 1));
     if (owned(save, WEATHER) && !owned(save, DAYNIGHT))
         problems.push_back("the weather mode is owned without the day-and-night mode");
     const int pilot = save.selectedPilot;
@@ -253,8 +249,8 @@ std::vector<std::string> soundness(const Snapshot& save) {
     return problems;
 }
 
-std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after,
-                                   Activity activity, std::optional<std::int64_t> shown) {
+std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after, Activity activity,
+                                   std::optional<std::int64_t> shown) {
     std::vector<std::string> problems;
     if (!before.read || !after.read || !before.credit || !after.credit)
         return problems;
@@ -307,8 +303,8 @@ std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after
             spent += after.levelPrice.at(level);
     }
     if (after.maxInFlight < before.maxInFlight)
-        problems.push_back(fmt::format("the flight team shrank from {} to {}",
-                                       before.maxInFlight, after.maxInFlight));
+        problems.push_back(fmt::format("the flight team shrank from {} to {}", before.maxInFlight,
+                                       after.maxInFlight));
     if (shopping && levelsAfter > levelsBefore) {
         // A bought level hands over its gifts with it.
         const int team = levelsAfter >= 9 ? 3 : levelsAfter >= 5 ? 2 : 1;
@@ -317,8 +313,8 @@ std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after
                                            levelsAfter, after.maxInFlight));
         if ((levelsAfter >= 2 && !owned(after, DAYNIGHT)) ||
             (levelsAfter >= 4 && !owned(after, WEATHER)))
-            problems.push_back(fmt::format("level {} was bought without its sky mode",
-                                           levelsAfter));
+            problems.push_back(
+                fmt::format("level {} was bought without its sky mode", levelsAfter));
     }
 
     std::int64_t earned = 0;
@@ -345,15 +341,15 @@ std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after
                                            "came cost {} and coin packs brought {}",
                                            *before.credit, credit, spent, earned));
         if (shown && earned == 0 && credit > *shown)
-            problems.push_back(fmt::format("the game showed a credit of {} but the save has {}",
-                                           *shown, credit));
+            problems.push_back(
+                fmt::format("the game showed a credit of {} but the save has {}", *shown, credit));
     } else {
         if (credit < *before.credit)
             problems.push_back(
                 fmt::format("the credit fell from {} to {} in runs", *before.credit, credit));
         if (shown && credit < *shown)
-            problems.push_back(fmt::format("the game showed a credit of {} but the save has {}",
-                                           *shown, credit));
+            problems.push_back(
+                fmt::format("the game showed a credit of {} but the save has {}", *shown, credit));
     }
     return problems;
 }

@@ -55,8 +55,8 @@ std::vector<std::string> soundness(const Snapshot& save);
 
 /// Why `after` does not follow from `before` by the activity: empty when it does. `shown` is the
 /// last credit the game showed before it was stopped; what it showed was already kept.
-std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after,
-                                   Activity activity, std::optional<std::int64_t> shown);
+std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after, Activity activity,
+                                   std::optional<std::int64_t> shown);
 
 /// The highest level unlocked.
 int levelsUnlocked(const Snapshot& save);
