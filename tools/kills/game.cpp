@@ -31,7 +31,9 @@ void closeFd(int& fd) {
 
 Game::Game(const GameOptions& options, StopAt stop) : stopAt_(stop) {
     std::filesystem::create_directories(options.data);
-    errors_ = options.data.parent_path() / (options.data.filename().string() + ".errors");
+    errors_ = options.errors.empty()
+                  ? options.data.parent_path() / (options.data.filename().string() + ".errors")
+                  : options.errors;
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch_ >= 0)
         inotify_add_watch(watch_, options.data.c_str(),

@@ -31,6 +31,8 @@ struct GameOptions {
     std::filesystem::path data;
     std::string device = "android";
     std::uint64_t seed = 1;
+    /// Where the game's error output goes; beside the data folder when empty.
+    std::filesystem::path errors;
 };
 
 class Game {

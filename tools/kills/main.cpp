@@ -165,7 +165,8 @@ int fullDisk(std::uint64_t seed, const std::filesystem::path& driver,
         return 2;
     }
     std::mt19937_64 chance(seed);
-    GameOptions options{.driver = driver, .data = disk / "data"};
+    // The game's own complaints are kept off the full disk.
+    GameOptions options{.driver = driver, .data = disk / "data", .errors = work / "disk.errors"};
     const auto check = [&](const std::string& where, const Session& session, const Snapshot& before,
                            const Snapshot& after, Activity activity) {
         auto problems = joined(joined(session.problems, soundness(after)),
