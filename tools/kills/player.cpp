@@ -168,7 +168,11 @@ Session play(const GameOptions& options, Activity activity, StopAt stop, int act
     if (state) {
         session.started = true;
         session.shown = creditOf(*state);
-        if (before.credit && session.shown != before.credit)
+        // A coin pack paid for before the stop but not yet credited is delivered again by the
+        // phone's store at the start; its receipt is weighed with the rest afterwards.
+        const bool packDelivered = options.device == "ios" && session.shown && before.credit &&
+                                   *session.shown > *before.credit;
+        if (before.credit && session.shown != before.credit && !packDelivered)
             session.problems.push_back(
                 fmt::format("the start shows a credit of {}, the save has {}",
                             session.shown ? *session.shown : -1, *before.credit));
