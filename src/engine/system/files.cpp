@@ -39,6 +39,10 @@ private:
     int fd_;
 };
 
+bool isOutOfRoom(const std::string& failure) {
+    return failure == reason(ENOSPC) || failure == reason(EDQUOT);
+}
+
 bool syncFolder(const std::filesystem::path& folder) {
     const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
@@ -75,8 +79,11 @@ void makeFolder(const std::filesystem::path& folder, std::optional<mode_t> mode)
     if (mode && ::chmod(folder.c_str(), *mode) != 0)
         throw DataFolderError("cannot protect the data folder " + folder.string() + ": " +
                               reason(errno));
-    // Proving it writable now spares the player a game whose progress silently goes nowhere.
-    if (const auto failed = writeWhole(folder / ".writable", "ok\n"))
+    // Proving it writable now spares the player a game whose progress silently goes nowhere. A
+    // full disk is no reason to keep the player out: it passes, and meanwhile the save says
+    // when a change could not be kept.
+    if (const auto failed = writeWhole(folder / ".writable", "ok\n");
+        failed && !isOutOfRoom(*failed))
         throw DataFolderError("cannot write the data folder " + folder.string() + ": " + *failed);
     std::filesystem::remove(folder / ".writable", error);
 }

@@ -3,11 +3,13 @@
 #include "engine/system/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
+#include <memory>
 
 namespace wobbletrek {
 namespace {
@@ -92,6 +94,31 @@ TEST_F(FilesTest, AnUnusableDataFolderIsATypedError) {
     } catch (const DataFolderError& error) {
         EXPECT_NE(std::string(error.what()).find("plain-file/documents"), std::string::npos);
     }
+}
+
+TEST_F(FilesTest, AFullDiskLetsThePlayerInButKeepsItsFilesAsTheyWere) {
+    // A small disk of its own, which only a privileged test run can mount.
+    const auto disk = scratch / "disk";
+    std::filesystem::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small disk cannot be mounted here";
+    const std::shared_ptr<void> unmount(nullptr,
+                                        [&](void*) { ::umount2(disk.c_str(), MNT_DETACH); });
+    const FolderRoots full{.resources = roots.resources,
+                           .documents = disk / "documents",
+                           .temporary = disk / "documents/tmp"};
+    prepareDataFolders(full);
+    ASSERT_EQ(writeWhole(full.documents / "db.sqlite", "saved"), std::nullopt);
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()).flush()) {
+        }
+    }
+
+    EXPECT_NO_THROW(prepareDataFolders(full));
+    EXPECT_NE(writeWhole(full.documents / "db.sqlite", std::string(8192, 'y')), std::nullopt);
+    EXPECT_EQ(readWhole(full.documents / "db.sqlite"), "saved");
 }
 
 TEST(FolderRoots, FollowTheBaseDirectoriesOrTheDataOption) {
