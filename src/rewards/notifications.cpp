@@ -221,10 +221,13 @@ void NotificationCenter::showNext() {
     const bool hasIcon = !next.look.icon.empty();
     auto& label = p_.translation.newText(group, next.text, BANNER_TEXT_SIZE);
     label.setColor(BLACK);
+    // The text keeps off the plate's round ends and, beside an icon, starts right of it.
+    const double right = BANNER_TEXT_SHARE * BANNER_WIDTH / 2;
+    const double left = hasIcon ? -BANNER_WIDTH / 2 + 2 * ICON_MARGIN + ICON_SIZE : -right;
     const double width = label.getWidth();
-    const double most = BANNER_TEXT_SHARE * BANNER_WIDTH;
+    const double most = right - left;
     label.scale(width > most ? most / width : 1.0);
-    label.setPosition(hasIcon ? ICON_SIZE / 2 : 0, -BANNER_HEIGHT / 2);
+    label.setPosition((left + right) / 2, -BANNER_HEIGHT / 2);
     if (hasIcon) {
         auto& icon = display.newImageRect(group, next.look.icon, ICON_LOAD_SIZE, ICON_LOAD_SIZE);
         icon.scale(ICON_SIZE / ICON_LOAD_SIZE);

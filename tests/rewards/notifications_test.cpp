@@ -306,5 +306,18 @@ TEST_F(NotificationsTest, ALongBannerTextShrinksToThreeQuartersOfTheBanner) {
     EXPECT_NEAR(label->getWidth() * label->getXScale(), 150, 0.5);
 }
 
+TEST_F(NotificationsTest, ALongBannerTextBesideAnIconStaysClearOfItAndOfThePlatesEnd) {
+    center.init();
+    center.notify(std::string(80, 'w'),
+                  {.icon = "media/images/universal/notifications/banner/notification_banner.png"});
+    const Group* banner = center.banner();
+    ASSERT_NE(banner, nullptr);
+    const auto* label = banner->children().at(1);
+    const auto* icon = banner->children().at(2);
+    const double half = label->getWidth() * label->getXScale() / 2;
+    EXPECT_GT(label->getX() - half, icon->getX() + icon->getWidth() * icon->getXScale() / 2);
+    EXPECT_LE(label->getX() + half, 75 + 0.5);
+}
+
 } // namespace
 } // namespace wobbletrek
