@@ -1,45 +1,14 @@
 #include "journeys/close_window.h"
 #include "journeys/process.h"
+#include "journeys/virtual_screen.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <thread>
 
 namespace wobbletrek::journeys {
 namespace {
-
-/// An X server of the test's own, so that the test needs no display around it.
-class VirtualScreen {
-public:
-    explicit VirtualScreen(const Scratch& scratch) {
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return;
-        server_ = std::make_unique<Process>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                                     "1280x800x24", "-nolisten", "tcp"},
-            scratch.path());
-        close(pipe[1]);
-        std::string number;
-        char digit;
-        while (read(pipe[0], &digit, 1) == 1 && digit != '\n')
-            number += digit;
-        close(pipe[0]);
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~VirtualScreen() {
-        if (server_)
-            server_->signal(SIGTERM);
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    std::unique_ptr<Process> server_;
-    std::string name_;
-};
 
 TEST(Window, OpensTakesAClickAndClosesCleanly) {
     const Scratch scratch;
