@@ -700,6 +700,7 @@ void GameScene::escapeFromMothership() {
     GameVars& v = vars();
     AnimationVars& a = records_.animationVars;
     setPhase(v, GamePhase::escaping);
+    buttons_.enable();
     if (Mothership* ship = mothership())
         ship->setExpression(Expression::wow);
     Character* figure = hero();
@@ -776,6 +777,8 @@ void GameScene::updateEscape(const FrameEvent& event) {
         return;
     }
     const double p = (t - a.updateEscape_start_time) / escapeDuration;
+    if (powers_)
+        powers_->escapeFrame(p);
     const double span = a.updateEscape_touchEndX - a.updateEscape_startX;
     const double heroX = a.updateEscape_startX + span * p;
     const double shipY =
@@ -830,6 +833,8 @@ void GameScene::startTutorial() {
     v.game_start_time = now();
     v.last_loop_update = v.game_start_time;
     buttons_.enable();
+    if (powers_)
+        powers_->escapeFrame(std::nullopt);
 }
 
 void GameScene::startGame() {
@@ -841,6 +846,8 @@ void GameScene::startGame() {
     tutorial_->suggestion().placeForTutorial(false);
     impl_->flashCurtain->setTransparency(0);
     buttons_.enable();
+    if (powers_)
+        powers_->escapeFrame(std::nullopt);
     for (std::size_t i = 1; i < v.flightTeam.size(); ++i)
         createFriend(v.flightTeam[i], -parameters::GAMEBOARD_WIDTH * 100 *
                                           std::pow(2.5, static_cast<double>(i + 1)));
@@ -876,6 +883,8 @@ void GameScene::pauseGame() {
     const GamePhase interrupted = v.previous_phase;
     v.last_loop_update = now();
     services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
+    if (powers_)
+        powers_->escapeFrame(std::nullopt);
     if (interrupted == GamePhase::touchtostart)
         services_.mixer.pause("mothership");
     if (interrupted == GamePhase::escaping) {

@@ -60,6 +60,8 @@ public:
     virtual void crystalAnimation(int type) = 0;
     /// A new attempt: the start bonus may be taken again.
     virtual void newAttempt() {}
+    /// The start-bonus row during the escape at progress p, 0 to 1; none hides it.
+    virtual void escapeFrame(std::optional<double> /*p*/) {}
 };
 
 /// The enemy waves and their carriers.

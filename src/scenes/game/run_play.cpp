@@ -109,6 +109,23 @@ double SceneStage::lightIntensity() const {
     return world ? world->parallax().getLightIntensity() : 1;
 }
 
+void SceneStage::startBonusPanelUsed() {
+    if (bonusPanel_)
+        bonusPanel_->disable();
+}
+
+// While the player is asked to buy a bonus the row does not answer; the next escape frame
+// enables it again unless one was taken.
+void SceneStage::pauseEscape() {
+    if (bonusPanel_)
+        bonusPanel_->disable();
+    scene_.holdEscape(true);
+}
+
+void SceneStage::resumeEscape() {
+    scene_.holdEscape(false);
+}
+
 void SceneStage::ask(const Question& question,
                      std::function<void(std::optional<int> button)> answer) {
     scene_.services().engine.alerts().show(
@@ -173,7 +190,26 @@ RunPlay::RunPlay(GameScene& scene)
       wingmen_(scene.records(), scene.crew(), stage_, powers_, purse_),
       damage_(scene.records(), scene.crew(), stage_, powers_, wingmen_, purse_),
       pickups_(scene.records(), scene.crew(), stage_, powers_, wingmen_, purse_),
-      weapons_(scene.records(), scene.crew(), wingmen_, damage_) {}
+      weapons_(scene.records(), scene.crew(), wingmen_, damage_),
+      bonusPanel_(std::make_unique<StartBonusPanel>(scene.services(), *scene.layers().overlay,
+                                                    scene.buttons(), powers_)) {
+    stage_.setBonusPanel(bonusPanel_.get());
+    bonusPanel_->update(scene.vars().onTutorial);
+}
+
+void RunPlay::newAttempt() {
+    bonusPanel_->update(scene_.vars().onTutorial);
+}
+
+void RunPlay::escapeFrame(std::optional<double> p) {
+    if (!p) {
+        bonusPanel_->disable();
+        bonusPanel_->hide();
+        return;
+    }
+    bonusPanel_->enable();
+    bonusPanel_->escapeFrame(*p);
+}
 
 void RunPlay::setCharacterPhase(PowerFlag kind, bool on) {
     scene_.seatCrew();

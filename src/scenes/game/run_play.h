@@ -7,8 +7,11 @@
 #include "scenes/game/game_scene.h"
 #include "scenes/game/pickups.h"
 #include "scenes/game/powers.h"
+#include "scenes/game/start_bonus_panel.h"
 #include "scenes/game/weapons_callbacks.h"
 #include "scenes/game/wingmen.h"
+
+#include <memory>
 
 namespace wobbletrek::game {
 
@@ -16,6 +19,7 @@ namespace wobbletrek::game {
 class SceneStage : public Stage {
 public:
     explicit SceneStage(GameScene& scene) : scene_(scene) {}
+    void setBonusPanel(StartBonusPanel* panel) { bonusPanel_ = panel; }
 
     Millis now() const override { return scene_.now(); }
     void playSound(std::string_view id, const Cue& cue) override;
@@ -46,13 +50,15 @@ public:
     double airDensity() const override;
     double lightIntensity() const override;
 
-    void pauseEscape() override { scene_.holdEscape(true); }
-    void resumeEscape() override { scene_.holdEscape(false); }
+    void startBonusPanelUsed() override;
+    void pauseEscape() override;
+    void resumeEscape() override;
     void ask(const Question& question,
              std::function<void(std::optional<int> button)> answer) override;
 
 private:
     GameScene& scene_;
+    StartBonusPanel* bonusPanel_ = nullptr;
 };
 
 /// The saved progress as the pickups and start bonuses read and write it.
@@ -82,12 +88,14 @@ public:
     void setCharacterPhase(PowerFlag kind, bool on) override;
     void collisionDetection(const FrameEvent& event) override;
     void crystalAnimation(int type) override;
-    void newAttempt() override { powers_.newAttempt(); }
+    void newAttempt() override;
+    void escapeFrame(std::optional<double> p) override;
 
     Powers& powers() { return powers_; }
     Wingmen& wingmen() { return wingmen_; }
     Damage& damage() { return damage_; }
     WeaponAnswers& weapons() { return weapons_; }
+    StartBonusPanel& bonusPanel() { return *bonusPanel_; }
 
 private:
     GameScene& scene_;
@@ -98,6 +106,7 @@ private:
     Damage damage_;
     Pickups pickups_;
     WeaponAnswers weapons_;
+    std::unique_ptr<StartBonusPanel> bonusPanel_;
 };
 
 /// The scene's guarded weapon callbacks end here: the crew is seated before each answer.
