@@ -23,6 +23,7 @@ struct SceneState {
     std::optional<int> level;
     double distance = 0;
     double score = 0;
+    /// The coins the attempt has earned so far, as its counter shows them.
     int coins = 0;
     int credit = 0;
     /// On the screen, in content units.

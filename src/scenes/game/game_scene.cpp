@@ -5,6 +5,7 @@
 #include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
+#include "scenes/game/level_banner.h"
 #include "scenes/game/pause_page.h"
 #include "scenes/game/pickups.h"
 #include "scenes/game/rescue.h"
@@ -152,6 +153,9 @@ GameScene::GameScene(Group& view, Services& services)
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
     tutorial_ = std::make_unique<Tutorial>(*this, *layers_.overlay, impl_->particles);
+    levelBanner_ = std::make_unique<LevelBanner>(services_, *layers_.overlay, figureServices(),
+                                                 impl_->particles,
+                                                 v.flightTeam.empty() ? 1 : v.flightTeam.front());
     rescue_ = std::make_unique<Rescue>(*this);
 
     createWorld();
@@ -612,6 +616,8 @@ void GameScene::teardown() {
     impl_->touchEnabled = false;
     if (rescue_)
         rescue_->cancel();
+    if (levelBanner_)
+        levelBanner_->cancel();
     if (tutorial_)
         tutorial_->hints().stopAnimation();
     heroObject_.reset();
@@ -963,6 +969,8 @@ void GameScene::restartGame() {
     GameVars& v = vars();
     if (rescue_)
         rescue_->cancel();
+    if (levelBanner_)
+        levelBanner_->cancel();
     world_->deleteLevel(v.count_levels);
     world_->deleteLevel(v.count_levels + 1);
     for (const char* group :
@@ -1323,7 +1331,7 @@ void GameScene::gameLoop(const FrameEvent& event) {
         figure->stopRegeneration();
     v.boostProgress = fillStarMeter(v.boostProgress, dt);
     if (hud_) {
-        hud_->updateCoins(v.collected_objects.amount(ItemType::coin));
+        hud_->updateCoins(gainedCoins(v));
         hud_->updatePower(v.boostProgress, v.boostProgress >= 1);
     }
     if (shown >= 1500 && v.savingBoostUsed <= 0 && v.fastRepairUsed <= 0)
@@ -1511,7 +1519,7 @@ void GameScene::report(SceneState& state) const {
     state.level = v.current_level;
     state.distance = shownDistance(v.distance_covered);
     state.score = score(v, records_.achievementVars.starPowerUsed);
-    state.coins = v.collected_objects.amount(ItemType::coin);
+    state.coins = gainedCoins(v);
     state.hero = heroOnScreen();
     if (v.pilotStartEnergy > 0)
         state.energy = v.pilot_energy / v.pilotStartEnergy;

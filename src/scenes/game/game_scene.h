@@ -32,6 +32,7 @@ class Figure;
 class FlyerFigure;
 class ResultsPage;
 class Tutorial;
+class LevelBanner;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -192,6 +193,7 @@ public:
     Size content() const { return content_; }
     /// The first flight's script, and the hand and advice text that every run shows.
     Tutorial* tutorial() const { return tutorial_.get(); }
+    LevelBanner* levelBanner() const { return levelBanner_.get(); }
     /// Where the feed places its items, once a feeder that can is plugged in.
     FeedTarget* feedTarget() const;
     /// Through the powers part; without one only the boost's flag is kept.
@@ -310,6 +312,7 @@ private:
     std::unique_ptr<ResultsPage> results_;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Tutorial> tutorial_;
+    std::unique_ptr<LevelBanner> levelBanner_;
 };
 
 } // namespace wobbletrek::game

@@ -4,6 +4,7 @@
 #include "scenes/game/attempt.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/game/hud.h"
+#include "scenes/game/level_banner.h"
 #include "scenes/game/outcome.h"
 #include "scenes/game/pause_page.h"
 #include "scenes/game/powers.h"
@@ -123,6 +124,8 @@ void GameScene::firstArrival() {
                               .parameters = {{"level", level->facebook_id}}},
                              {}, ExecMode::queued, AccessType::app);
     }
+    if (levelBanner_)
+        levelBanner_->show(arrival->level);
     for (std::string_view achievement : arrival->achievements)
         s.achievements.updateAchievement(achievement, 100);
     if (arrival->coinBonus > 0)

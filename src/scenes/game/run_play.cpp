@@ -3,6 +3,7 @@
 #include "scenes/game/hud.h"
 #include "scenes/game/run_feed.h"
 #include "scenes/game/run_towers.h"
+#include "scenes/game/scoring.h"
 #include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
 #include "scenes/services.h"
@@ -47,7 +48,7 @@ void SceneStage::showStarMeter(double progress) {
 
 void SceneStage::showCoins() {
     if (HudPart* hud = scene_.hud())
-        hud->updateCoins(scene_.vars().collected_objects.amount(ItemType::coin));
+        hud->updateCoins(gainedCoins(scene_.vars()));
 }
 
 void SceneStage::setCrystalSlot(int type, int slot) {

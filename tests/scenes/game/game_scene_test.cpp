@@ -183,12 +183,17 @@ TEST_F(GameSceneTest, TheHudShowsTheRunOnceTheEscapeIsOver) {
     EXPECT_GT(hud->chaseBar().progress(), 0);
     EXPECT_NEAR(hud->powerBar().progress(), v.boostProgress, 1e-9);
 
-    scene.vars().collected_objects.at(game::ItemType::coin, 1).amount += 37;
+    // The coins counter shows what the attempt has earned, not how many coins were picked up:
+    // a tier-3 coin is worth two points, times 0.425 at level 1, times five to the credit.
+    scene.vars().collected_objects = {};
+    scene.vars().collected_objects.at(game::ItemType::coin, 3).amount = 37;
     runFor(FRAME_TIME);
-    const int coins = scene.vars().collected_objects.amount(game::ItemType::coin);
-    ASSERT_GE(coins, 37);
-    EXPECT_EQ(hud->coinsCounter().shown(1), coins % 10);
-    EXPECT_EQ(hud->coinsCounter().shown(2), coins / 10 % 10);
+    const int coins = game::gainedCoins(scene.vars());
+    ASSERT_EQ(coins, 157);
+    EXPECT_EQ(hud->coinsCounter().shown(1), 7);
+    EXPECT_EQ(hud->coinsCounter().shown(2), 5);
+    EXPECT_EQ(hud->coinsCounter().shown(3), 1);
+    EXPECT_EQ(state(scene).coins, coins);
     shot("hud");
 
     scene.pauseGame();

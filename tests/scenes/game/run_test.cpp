@@ -1,4 +1,5 @@
 #include "scenes/game/game_fixture.h"
+#include "scenes/game/level_banner.h"
 #include "scenes/game/powers.h"
 #include "scenes/game/run_feed.h"
 #include "scenes/game/run_figures.h"
@@ -37,7 +38,6 @@ protected:
 
 TEST_F(RunTest, CoinsAndAShieldTakenInFlightShowInTheStateAndTheOutcomeIsSavedOnce) {
     GameScene& scene = enterPlay();
-    const int before = scene.vars().collected_objects.amount(ItemType::coin);
     placeAtHero(scene, wobbletrek::ItemType::coin, 2);
     placeAtHero(scene, wobbletrek::ItemType::coin, 2, 30);
     placeAtHero(scene, wobbletrek::ItemType::shield, 1, 60);
@@ -45,7 +45,7 @@ TEST_F(RunTest, CoinsAndAShieldTakenInFlightShowInTheStateAndTheOutcomeIsSavedOn
 
     const SceneState flying = state(scene);
     EXPECT_EQ(scene.vars().collected_objects.at(ItemType::coin, 2).amount, 2);
-    EXPECT_EQ(flying.coins, before + 2);
+    EXPECT_EQ(flying.coins, game::gainedCoins(scene.vars())) << "the state shows the coins earned";
     EXPECT_TRUE(scene.vars().onShield);
     EXPECT_EQ(flying.powers, std::vector<std::string>{"shield"});
     ASSERT_TRUE(scene.hero());
@@ -148,6 +148,21 @@ TEST_F(RunTest, ALevelBoundaryPaysItsFirstArrivalIntoTheSave) {
     EXPECT_EQ(services_->gamestate.getLastLevelPlayed(), 2);
     EXPECT_EQ(levelStatus(2), 1) << "the save holds the unlock";
 
+    // The banner greets the level by its name, holds a moment and goes; its lights stop with it.
+    game::LevelBanner* banner = scene.levelBanner();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(banner->group(), nullptr);
+    ASSERT_EQ(banner->lines().size(), 2U);
+    EXPECT_NE(banner->lines()[1].find(services_->translation.getLocalizedString("level_name_0102")),
+              std::string::npos);
+    EXPECT_TRUE(banner->raysTurning());
+    runFor(game::LevelBanner::POP_TIME + 100);
+    EXPECT_DOUBLE_EQ(banner->group()->getTransparency(), 1);
+    shot("level-reached");
+    runFor(game::LevelBanner::HOLD_TIME + game::LevelBanner::FADE_TIME + 200);
+    EXPECT_DOUBLE_EQ(banner->group()->getTransparency(), 0);
+    EXPECT_FALSE(banner->raysTurning());
+
     // A stretch that repeats its level is no arrival and pays nothing more.
     v.next_level = v.current_level;
     v.world_X_offset = 2 * p::LEVEL_WIDTH - 10;
@@ -156,6 +171,7 @@ TEST_F(RunTest, ALevelBoundaryPaysItsFirstArrivalIntoTheSave) {
     EXPECT_EQ(v.current_level, 2);
     EXPECT_EQ(v.level_repeated, 1);
     EXPECT_EQ(v.coinBonus, 200);
+    EXPECT_FALSE(banner->raysTurning()) << "no banner for a level already reached";
 }
 
 class RepeatTest : public RunTest {
