@@ -368,8 +368,8 @@ TEST_F(ResultsPageTest, TheBackKeyDuringTheCountUpLeavesForTheLevelsAndStopsTheT
     const std::string shown = text(page.distanceText());
     runFor(100);
     EXPECT_EQ(text(page.distanceText()), shown) << "the count-up stops";
-    runFor(1000);
     EXPECT_FALSE(page.enabled());
+    runFor(1000);
     EXPECT_EQ(services_->director.scene(), scenes::MENU);
     EXPECT_EQ(services_->gamestate.getTargetPage(), 3);
 }
