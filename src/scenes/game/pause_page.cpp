@@ -389,14 +389,14 @@ void PausePage::touchBack() {
     case GamePhase::destroyed:
         return;
     case GamePhase::paused:
-    case GamePhase::gameover:
-        // While a page is coming or going its buttons are off, and so is the key: a second way
+        // While the page is coming or going its buttons are off, and so is the key: a second way
         // out of the same page would run both commands.
-        if (!scene_.buttons().isEnabled())
-            return;
-        if (phase == GamePhase::paused)
+        if (scene_.buttons().isEnabled())
             touchQuit();
-        else if (resultsBack_)
+        return;
+    case GamePhase::gameover:
+        // The results page also leaves during its count-up; it ignores a second way out itself.
+        if (resultsBack_)
             resultsBack_();
         else
             scene_.quitGame();

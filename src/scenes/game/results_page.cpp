@@ -582,6 +582,7 @@ void ResultsPage::prepare() {
 void ResultsPage::animate() {
     if (disposed_)
         return;
+    open_ = true;
     GameScene& scene = scene_;
     const GameVars& v = scene.vars();
     Scoreboard& board = services_.scoreboard;
@@ -766,6 +767,7 @@ void ResultsPage::disable() {
 }
 
 void ResultsPage::deanimate(Action then) {
+    open_ = false;
     disable();
     // The attempt is over for the page: its count-up, reveals and late answers go with it.
     attempt_->revoke();
@@ -786,6 +788,7 @@ void ResultsPage::dispose() {
         return;
     disable();
     disposed_ = true;
+    open_ = false;
     attempt_->revoke();
     counting_.cancel();
     enableTimer_.cancel();
@@ -808,6 +811,8 @@ void ResultsPage::onPress() {
 // The commands.
 
 void ResultsPage::touchTryAgain() {
+    if (!open_)
+        return;
     scene_.buttons().disable();
     disable();
     if (DisplayObject* flash = scene_.flashCurtain())
@@ -817,6 +822,8 @@ void ResultsPage::touchTryAgain() {
 }
 
 void ResultsPage::touchLevels() {
+    if (!open_)
+        return;
     scene_.buttons().disable();
     services_.gamestate.setTargetPage(3);
     disable();

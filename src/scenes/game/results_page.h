@@ -246,6 +246,8 @@ private:
 
     double progress_ = 0;
     bool enabled_ = false;
+    /// Shown for an attempt and not yet on its way out: one way out is taken, the others ignored.
+    bool open_ = false;
     bool disposed_ = false;
     int starFrame_ = -1;
     Listener falling_;

@@ -355,6 +355,25 @@ TEST_F(ResultsPageTest, AnAnswerAfterTheExitReachesNothing) {
     EXPECT_EQ(services_->gamestate.getCredit(), credit);
 }
 
+TEST_F(ResultsPageTest, TheBackKeyDuringTheCountUpLeavesForTheLevelsAndStopsTheTimeline) {
+    GameScene& scene = enter();
+    ResultsPage& page = *scene.resultsPage();
+    lose(scene);
+    runFor(500 + 400);
+    ASSERT_TRUE(page.pendingReady());
+    services_->gamestate.setTargetPage(1);
+    engine().key({.key = KeyEvent::Key::back, .phase = KeyEvent::Phase::down});
+    engine().key({.key = KeyEvent::Key::back, .phase = KeyEvent::Phase::up});
+    EXPECT_FALSE(page.pendingReady()) << "the ready step is cancelled";
+    const std::string shown = text(page.distanceText());
+    runFor(100);
+    EXPECT_EQ(text(page.distanceText()), shown) << "the count-up stops";
+    EXPECT_FALSE(page.enabled());
+    runFor(1000);
+    EXPECT_EQ(services_->director.scene(), scenes::MENU);
+    EXPECT_EQ(services_->gamestate.getTargetPage(), 3);
+}
+
 TEST_F(ResultsPageTest, TheRatingQuestionComesOnlyAtZeroAndOnline) {
     GameScene& scene = enter();
     ResultsPage& page = *scene.resultsPage();
