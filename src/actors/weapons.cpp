@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace wobbletrek {
 namespace {
@@ -56,24 +55,28 @@ void SoundMap::dispose() {
 FireLayer::FireLayer(ParticleSink& sink) : sink_(sink), particles_(adopt(sink.makeLayer())) {}
 
 void FireLayer::explodeMissiles() {
-    for (DisplayObject* child : std::views::reverse(children()))
-        if (auto* missile = dynamic_cast<Missile*>(child))
+    const auto held = children();
+    for (auto child = held.rbegin(); child != held.rend(); ++child)
+        if (auto* missile = dynamic_cast<Missile*>(*child))
             missile->explodeIt();
 }
 
 void FireLayer::pause() {
-    for (DisplayObject* child : std::views::reverse(children()))
-        child->pause();
+    const auto held = children();
+    for (auto child = held.rbegin(); child != held.rend(); ++child)
+        (*child)->pause();
 }
 
 void FireLayer::resume() {
-    for (DisplayObject* child : std::views::reverse(children()))
-        child->resume();
+    const auto held = children();
+    for (auto child = held.rbegin(); child != held.rend(); ++child)
+        (*child)->resume();
 }
 
 void FireLayer::dispose() {
-    for (DisplayObject* child : std::views::reverse(children()))
-        child->dispose();
+    const auto held = children();
+    for (auto child = held.rbegin(); child != held.rend(); ++child)
+        (*child)->dispose();
 }
 
 Missile::Missile(Services services, MissileDesign design, WeaponCallbacks callbacks,

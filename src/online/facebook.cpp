@@ -186,7 +186,7 @@ void Facebook::announce(SessionPhase phase) {
 }
 
 LoginState Facebook::checkLogged(AccessType access) {
-    const LoginState state =
+    LoginState state =
         p_.client.isLogged(access == AccessType::app ? TokenKind::app : TokenKind::user);
     if (access != AccessType::app && state.logged != logged_) {
         logged_ = state.logged;

@@ -59,8 +59,7 @@ struct ParallaxWorld::Walk {
 };
 
 ParallaxWorld::ParallaxWorld(Size content, ParallaxOptions options)
-    : content_(content), width_(options.width), height_(options.height), depth_(options.depth),
-      camera_(options.camera) {
+    : content_(content), depth_(options.depth), camera_(options.camera) {
     auto& filler = add<Rect>(content_);
     filler.setColor(FILLER_COLOR);
     filler.setTransparency(0);

@@ -158,8 +158,6 @@ private:
     void settleWalk();
 
     Size content_;
-    double width_;
-    double height_;
     double depth_;
     Vec3 camera_;
     Vec3 previous_{-1, -1, -1};

@@ -10,7 +10,6 @@ namespace {
 
 using testing::FigureTest;
 using testing::Screen;
-using testing::shown;
 
 struct Pilots : FigureTest {
     Pilot& pilot(int number, std::optional<Color> custom = std::nullopt) {

@@ -383,7 +383,7 @@ TEST_F(Locales, PlaceholdersAreTheOnesTheScreensFill) {
         if (key == "help_mail_text")
             return {"__APP_NAME__", "__DEVICE_MODEL__", "__PLATFORM__"};
         if (key.starts_with("social_item_"))
-            return social;
+            return social; // NOLINT(performance-no-automatic-move): every call copies it
         if (key.starts_with("social_") && key.find("_leaderboard_") != std::string::npos) {
             std::set<std::string> set{"__TWITTER_USER__", "__DEVICE_MODEL__", "__APP_NAME__"};
             for (const auto& [k, names] : required)

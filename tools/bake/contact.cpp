@@ -29,7 +29,7 @@ Loaded load(const fs::path& tablePath) {
     l.table = nlohmann::json::parse(in);
     // The table knows its own place below the resource folder, and so where its image lies.
     fs::path root = tablePath;
-    for (auto part : fs::path(l.table["meta"]["table"].get<std::string>()))
+    for (const auto& part : fs::path(l.table["meta"]["table"].get<std::string>()))
         root = root.parent_path(), (void)part;
     l.sheet = readPng(root / l.table["meta"]["image"].get<std::string>());
     for (const auto& t : l.table["meta"]["tints"])

@@ -93,7 +93,7 @@ std::optional<std::map<std::string, std::string>> verify(Shared& shared,
                                                          const httplib::Request& req,
                                                          httplib::Response& res,
                                                          const SecretOf& secretOf) {
-    const auto header = oauth::parseAuthorization(req.get_header_value("Authorization"), true);
+    auto header = oauth::parseAuthorization(req.get_header_value("Authorization"), true);
     if (!header) {
         refuse(res, 400, 215, "Bad Authentication data.");
         return std::nullopt;

@@ -69,9 +69,12 @@ public:
     }
 
     ~HeadlessContext() override {
-        makeCurrent();
-        glDeleteRenderbuffers(1, &colour_);
-        glDeleteFramebuffers(1, &framebuffer_);
+        // A destructor must not throw: a context that cannot be made current takes its buffers
+        // with it when it is destroyed.
+        if (eglMakeCurrent(display_, surface_, surface_, context_)) {
+            glDeleteRenderbuffers(1, &colour_);
+            glDeleteFramebuffers(1, &framebuffer_);
+        }
         release();
     }
 

@@ -9,7 +9,7 @@ namespace {
 std::filesystem::path baseFolder(const Environment& environment, std::string_view variable,
                                  const std::filesystem::path& underHome) {
     if (const auto value = environment.get(variable)) {
-        const std::filesystem::path given(*value);
+        std::filesystem::path given(*value);
         if (given.is_absolute())
             return given;
     }

@@ -18,7 +18,6 @@ namespace {
 
 namespace p = parameters;
 
-constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 constexpr double SLIDE_DISTANCE = 1.475;
 constexpr double SMALL = 0.5;
 constexpr double TAB_FONT = 20;
