@@ -14,6 +14,9 @@ namespace {
 /// The world is this many screen heights wide, high and deep.
 constexpr double WORLD_SIZE = 300;
 constexpr double SHADE_OPACITY = 0.15;
+/// How far, in mask pixels, the base reaches up under the skyline. Every skyline is solid in its
+/// lowest five rows.
+constexpr double SEAM_ROWS = 2;
 
 /// Stretches a mask over a rectangle of the given size.
 void fitMask(Rect& rect, const Mask& mask, double width, double height, int imageScale) {
@@ -37,8 +40,11 @@ std::string levelGroup(int order) {
 
 TerrainBlock::TerrainBlock(double width, double baseHeight, double maskHeight, const Mask& ground,
                            const Mask& skyline, int imageScale) {
-    base_ = &add<Rect>(Size{width, baseHeight});
-    base_->setPosition(width / 2, -baseHeight / 2);
+    // The base reaches up behind the skyline's solid foot: two smoothed edges meeting on one row
+    // would each cover part of its pixels and let the sky through between them.
+    const double seam = SEAM_ROWS * maskHeight / MASK_HEIGHT;
+    base_ = &add<Rect>(Size{width, baseHeight + seam});
+    base_->setPosition(width / 2, -(baseHeight + seam) / 2);
     shade_ = &add<Rect>(Size{width, baseHeight});
     shade_->setPosition(width / 2, -baseHeight / 2);
     shade_->setColor(BLACK);

@@ -31,6 +31,9 @@ void DescriptionText::updateText(std::string_view text, Color color) {
     for (const std::string& piece : pieces) {
         ShadowText& line = translation_.newText(*this, piece, FONT_SIZE);
         line.setColor(color);
+        // A light line over a sandy ground needs a firmer shadow than a caption over a button.
+        line.setShadowAlpha(1);
+        line.setShadowDistance(2);
         tallest = std::max(tallest, line.getHeight());
         lines.push_back(&line);
     }

@@ -71,10 +71,12 @@ StoreTabs::StoreTabs(PageHost& host, int tabCount, Callback<void(StoreTab)> onTa
         s.engine.display().newImageRect(badge, BADGE_IMAGE, BADGE_SIDE, BADGE_SIDE);
         ShadowText& amount = s.translation.newText(badge, "1", 8);
         amount.setColor(WHITE);
-        badge.setPosition(labelWidth / 2 + BADGE_SIDE * 0.35, labelHeight * 0.3);
+        // The bubble stands clear of the caption's last letter, up by its top corner.
+        badge.setPosition(labelWidth / 2 + BADGE_SIDE * 0.6, -labelHeight * 0.3);
         badge.setVisibility(tab != StoreTab::coins);
         holder.setPosition(spacing * (k + 0.5), host.margin() + 16);
-        const double width = labelWidth + BADGE_SIDE * 0.85;
+        // The caption is centred on the holder, so the bubble's side sets the room it takes.
+        const double width = labelWidth + BADGE_SIDE * 2.2;
         if (width > 0)
             fit = std::min(fit, 0.9 * spacing / width);
         entries_.push_back({&button, &badge, &amount, std::nullopt});
