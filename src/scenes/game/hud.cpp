@@ -239,8 +239,7 @@ bool CrystalIndicator::breathing(int n) const {
     return slot(n).breathe->onAnimation();
 }
 
-Hud::Hud(Display& display, Group& parent, int starTier)
-    : display_(display), group_(&display.newGroup(parent)) {
+Hud::Hud(Display& display, Group& parent, int starTier) : group_(&display.newGroup(parent)) {
     const Size content{display.contentWidth(), display.contentHeight()};
     const double margin = hudMargin(content.height);
     const bool tablet = tabletShaped(content);

@@ -150,7 +150,6 @@ public:
     CrystalIndicator& crystalIndicator() { return *crystals_; }
 
 private:
-    Display& display_;
     Group* group_;
     Counter* distance_;
     Counter* coins_;

@@ -39,10 +39,9 @@ std::vector<int> frames() {
 }
 
 std::vector<ClipSequence> sequencesOf(WorldItem type) {
-    const Millis turn =
-        type == WorldItem::coin || type == WorldItem::flower || type == WorldItem::crystal ? 1020
-        : type == WorldItem::combo                                                         ? 1500
-                                                                                           : 1500;
+    const bool quick =
+        type == WorldItem::coin || type == WorldItem::flower || type == WorldItem::crystal;
+    const Millis turn = quick ? 1020 : 1500;
     std::vector<ClipSequence> list{{.name = "action01", .frames = frames(), .duration = turn}};
     if (type == WorldItem::coin)
         list.push_back({.name = "change", .frames = frames(), .duration = 510, .loop = 3});

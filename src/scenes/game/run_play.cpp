@@ -191,7 +191,7 @@ RunPlay::RunPlay(GameScene& scene)
       wingmen_(scene.records(), scene.crew(), stage_, powers_, purse_),
       damage_(scene.records(), scene.crew(), stage_, powers_, wingmen_, purse_),
       pickups_(scene.records(), scene.crew(), stage_, powers_, wingmen_, purse_),
-      weapons_(scene.records(), scene.crew(), wingmen_, damage_),
+      weapons_(scene.crew(), wingmen_, damage_),
       bonusPanel_(std::make_unique<StartBonusPanel>(scene.services(), *scene.layers().overlay,
                                                     scene.buttons(), powers_)) {
     stage_.setBonusPanel(bonusPanel_.get());

@@ -109,7 +109,7 @@ void Waves::addCarrier(int power, double x) {
     // The world takes the figure down when the carrier leaves the view; the carrier then waits
     // to send. Set after the record exists, so that the callback knows which carrier it is.
     if (record)
-        record->destroy = owner_.guarded([this, record, find] {
+        record->destroy = owner_.guarded([record, find] {
             if (Carrier* carrier = find(record)) {
                 if (DisplayObject* figure = record->displayObject())
                     for (DisplayObject* child : static_cast<Group*>(figure)->children())

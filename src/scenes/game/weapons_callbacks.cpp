@@ -26,9 +26,8 @@ double beamDistance(Vec2 point, Vec2 origin, double angle) {
     return (dy + t * dx) / std::sqrt(1 + t * t);
 }
 
-WeaponAnswers::WeaponAnswers(const RunRecords& records, Crew& crew, Wingmen& wingmen,
-                             Damage& damage)
-    : records_(records), crew_(crew), wingmen_(wingmen), damage_(damage) {}
+WeaponAnswers::WeaponAnswers(Crew& crew, Wingmen& wingmen, Damage& damage)
+    : crew_(crew), wingmen_(wingmen), damage_(damage) {}
 
 std::optional<double> WeaponAnswers::reach(Vec2 figure, Vec2 at, std::string_view kind,
                                            std::optional<double> angle) {

@@ -25,7 +25,7 @@ public:
     /// How near a beam's line a wingman is scorched while the beam seeks the hero.
     static constexpr double beamReach = 30;
 
-    WeaponAnswers(const RunRecords& records, Crew& crew, Wingmen& wingmen, Damage& damage);
+    WeaponAnswers(Crew& crew, Wingmen& wingmen, Damage& damage);
 
     /// The hero (flag hero), or the first wingman in formation order that is nearer the weapon
     /// than the hero (flag wingman); nothing without a hero figure. A full beam ("laser" with an
@@ -43,7 +43,6 @@ private:
     static std::optional<double> reach(Vec2 figure, Vec2 at, std::string_view kind,
                                        std::optional<double> angle);
 
-    const RunRecords& records_;
     Crew& crew_;
     Wingmen& wingmen_;
     Damage& damage_;

@@ -212,7 +212,7 @@ struct Flight {
     Wingmen wingmen{records, crew, stage, powers, purse};
     Damage damage{records, crew, stage, powers, wingmen, purse};
     Pickups pickups{records, crew, stage, powers, wingmen, purse};
-    WeaponAnswers weapons{records, crew, wingmen, damage};
+    WeaponAnswers weapons{crew, wingmen, damage};
 };
 
 } // namespace wobbletrek::game::testing
