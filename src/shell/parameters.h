@@ -180,7 +180,7 @@ inline constexpr double CHARACTER_START_SPEED = 5;
 inline constexpr double CHARACTER_MAX_SPEED = 120;
 inline constexpr double MOTHERSHIP_START_SPEED = 4;
 inline constexpr double MOTHERSHIP_MAX_SPEED = 20;
-inline constexpr double MOTHERSHIP_ACCELERATION = 0.00002;
+inline constexpr double MOTHERSHIP_ACCELERATION = 0.00015;
 /// The speed at which the figures' animations run at their own pace.
 inline constexpr double WORLD_SPEED = 7;
 inline constexpr int COMBO_OBJECTS = 5;
