@@ -180,7 +180,7 @@ inline constexpr double CHARACTER_START_SPEED = 5;
 inline constexpr double CHARACTER_MAX_SPEED = 120;
 inline constexpr double MOTHERSHIP_START_SPEED = 4;
 inline constexpr double MOTHERSHIP_MAX_SPEED = 20;
-inline constexpr double MOTHERSHIP_ACCELERATION = 0.00002;
+inline constexpr double MOTHERSHIP_ACCELERATION = 0.00015;
 /// The speed at which the figures' animations run at their own pace.
 inline constexpr double WORLD_SPEED = 7;
 inline constexpr int COMBO_OBJECTS = 5;
@@ -190,7 +190,7 @@ inline constexpr double COMBO_DURATION = 6000;
 inline constexpr double COMBO_SPEED = 12;
 inline constexpr double COMBO_COINPOWER_DURATION = 5000;
 inline constexpr double START_BONUS_TIME_ADDITION = 5000;
-inline constexpr double COIN_TO_CREDIT_RATIO = 5;
+inline constexpr double COIN_TO_CREDIT_RATIO = 7;
 /// The most units of one bonus that the player can hold.
 inline constexpr int MAX_CONSUMABLE = 3;
 /// What a tween sets in place of a scale of 0.

@@ -40,6 +40,8 @@ constexpr Millis DASH_MAX_DURATION = 750;
 constexpr double AUTOPILOT_TOP = 0.12;
 constexpr double AUTOPILOT_SLACK = 0.04;
 constexpr int AUTOPILOT_SWIPE_WAIT = 15;
+/// The chance per frame that the casual pilot notices a full star meter: about ten seconds late.
+constexpr double CASUAL_SWIPE_CHANCE = 1.0 / 300;
 /// An item this far behind the hero on the screen can still be taken.
 constexpr double AUTOPILOT_REACH = 20;
 
@@ -1570,11 +1572,12 @@ std::optional<int> GameScene::wantedSwipe(Skill skill) const {
             return 0;
         return std::nullopt;
     }
-    if (skill != Skill::expert || v.game_phase != GamePhase::playing)
+    if (skill == Skill::idle || v.game_phase != GamePhase::playing)
         return std::nullopt;
     if (!v.onBoost && !v.onCombo && v.boostProgress >= 1)
         return 1;
-    if (v.onCrystal)
+    // The casual pilot fires the star but never learnt the crystals.
+    if (skill == Skill::expert && v.onCrystal)
         return 0;
     return std::nullopt;
 }
@@ -1598,7 +1601,9 @@ std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
         return touches;
     if (impl_->swipeWait > 0)
         --impl_->swipeWait;
-    else if (const std::optional<int> swipe = wantedSwipe(skill)) {
+    else if (const std::optional<int> swipe = wantedSwipe(skill);
+             swipe &&
+             (skill != Skill::casual || services_.engine.random().random() < CASUAL_SWIPE_CHANCE)) {
         // A quick stroke across the middle; a finger held down is lifted first.
         if (impl_->fingerDown)
             touches.push_back({TouchEvent::Phase::ended, centre});
