@@ -190,7 +190,7 @@ inline constexpr double COMBO_DURATION = 6000;
 inline constexpr double COMBO_SPEED = 12;
 inline constexpr double COMBO_COINPOWER_DURATION = 5000;
 inline constexpr double START_BONUS_TIME_ADDITION = 5000;
-inline constexpr double COIN_TO_CREDIT_RATIO = 7;
+inline constexpr double COIN_TO_CREDIT_RATIO = 6;
 /// The most units of one bonus that the player can hold.
 inline constexpr int MAX_CONSUMABLE = 3;
 /// What a tween sets in place of a scale of 0.

@@ -28,6 +28,8 @@ namespace wobbletrek::game {
 namespace {
 
 constexpr std::string_view MAIN_LOOP = "gameMainLoop";
+/// A star fired with no more lead than this earns "almost".
+constexpr double ALMOST_CAUGHT = 0.02;
 constexpr std::string_view DAMAGE_FLASH = "gameUpdateDamageAnimation";
 constexpr std::string_view DAMAGE_VIGNETTE = "media/images/universal/fx/damage/fx.png";
 constexpr Millis CURTAIN_TIME = 500;
@@ -103,6 +105,8 @@ struct GameScene::Impl {
     /// The red of a hit: a red veil that darkens the picture, and a red glow round its edges.
     Group* damageOverlay = nullptr;
     bool damageFlashing = false;
+    /// What the chase bar was last given: the lead over the mothership, 1 and more far ahead.
+    double chaseShown = 1;
     Rect* fadeCurtain = nullptr;
     bool touchEnabled = false;
     bool ready = false;
@@ -1208,6 +1212,9 @@ void GameScene::fireStar(Millis at, bool counted) {
     }
     if (Mothership* ship = mothership())
         ship->setExpression(Expression::wow);
+    // Fired with the mothership all but on the hero's tail.
+    if (counted && impl_->chaseShown <= ALMOST_CAUGHT)
+        services_.achievements.updateAchievement("almost", 100);
 }
 
 // The frame.
@@ -1339,6 +1346,7 @@ void GameScene::gameLoop(const FrameEvent& event) {
     if (shown >= 1500 && v.savingBoostUsed <= 0 && v.fastRepairUsed <= 0)
         records_.achievementVars.unstoppable = true;
     const double lead = chased.lead;
+    impl_->chaseShown = lead;
     if (hud_)
         hud_->updateProgress(lead);
     if (figure) {

@@ -93,6 +93,28 @@ TEST_F(GameSceneTest, HeldFingerLiftsTheHeroAndAQuickSwipeRightFiresAFullStar) {
     EXPECT_TRUE(scene.vars().boostStartTimestamp);
     EXPECT_DOUBLE_EQ(scene.vars().boostProgress, 0);
     EXPECT_EQ(scene.records().achievementVars.starPowerUsed, 1);
+    EXPECT_EQ(services_->achievements.getAchievement("almost")->percentComplete, 0)
+        << "fired well ahead of the mothership";
+}
+
+TEST_F(GameSceneTest, AStarFiredWithTheMothershipOnTheHerosTailEarnsAlmost) {
+    GameScene& scene = enter();
+    runFor(600);
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    runFor(6200);
+    ASSERT_EQ(state(scene).phase, "playing");
+    // The mothership a hundredth of the chase behind the hero: the bar all but empty.
+    scene.mothershipObject()->x = scene.heroObject()->x + game::mothershipArea.xoffset -
+                                  0.01 * game::mothershipArea.max_distance;
+    runFor(FRAME_TIME);
+    ASSERT_EQ(state(scene).phase, "playing");
+    scene.vars().boostProgress = 1;
+    const Vec2 centre = engine().display().contentCenter();
+    touch(TouchEvent::Phase::began, centre);
+    runFor(FRAME_TIME * 3);
+    touch(TouchEvent::Phase::ended, {centre.x + 100, centre.y});
+    ASSERT_TRUE(scene.vars().boostStartTimestamp);
+    EXPECT_EQ(services_->achievements.getAchievement("almost")->percentComplete, 100);
 }
 
 TEST_F(GameSceneTest, SwipesAreToldApartByLengthTimeAndDirection) {
@@ -184,14 +206,14 @@ TEST_F(GameSceneTest, TheHudShowsTheRunOnceTheEscapeIsOver) {
     EXPECT_NEAR(hud->powerBar().progress(), v.boostProgress, 1e-9);
 
     // The coins counter shows what the attempt has earned, not how many coins were picked up:
-    // a tier-3 coin is worth two points, times 0.425 at level 1, times five to the credit.
+    // a tier-3 coin is worth two points, times 0.425 at level 1, times six to the credit.
     scene.vars().collected_objects = {};
     scene.vars().collected_objects.at(game::ItemType::coin, 3).amount = 37;
     runFor(FRAME_TIME);
     const int coins = game::gainedCoins(scene.vars());
-    ASSERT_EQ(coins, 157);
-    EXPECT_EQ(hud->coinsCounter().shown(1), 7);
-    EXPECT_EQ(hud->coinsCounter().shown(2), 5);
+    ASSERT_EQ(coins, 189) << "37 x 2 x 0.425 x 6 = 188.7";
+    EXPECT_EQ(hud->coinsCounter().shown(1), 9);
+    EXPECT_EQ(hud->coinsCounter().shown(2), 8);
     EXPECT_EQ(hud->coinsCounter().shown(3), 1);
     EXPECT_EQ(state(scene).coins, coins);
     shot("hud");
