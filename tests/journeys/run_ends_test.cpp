@@ -110,19 +110,21 @@ private:
 
 /// The first touch, then no other: the hero sinks to the floor of its band and flies there.
 const std::string START_AND_LET_GO = "fly 7000 idle\nstate\n";
+/// Left alone the hero is caught by the mothership; flown, it is struck down by the towers.
+const std::string THEN_EXPERT = "fly 240000 expert\n";
+const std::string THEN_CASUAL = "fly 240000 casual\n";
 
 TEST(RunEndsJourney, ADestroyedHeroIsRepairedWithAnOwnedUnitAfterFirstArrivalsWereSaved) {
     const Scratch scratch;
     const PreparedSave save(scratch, "data",
                             returningPlayer() + configurationRow("fast_repair", "2"));
-    // Left alone on the floor the hero takes coins and hits, reaches a new level or more and is
-    // destroyed; the offer's button is pressed while it is open, which fails the script if the
-    // offer never shows.
-    const Outcome outcome = save.fly(INTO_THE_RUN + START_AND_LET_GO +
-                                         "until phase destroyed 240000\nstate\n"
+    // Flown by the expert, the hero reaches a new level or more before it is destroyed; the
+    // offer's button is pressed while it is open, which fails the script if the offer never shows.
+    const Outcome outcome = save.fly(INTO_THE_RUN + START_AND_LET_GO + THEN_EXPERT +
+                                         "until phase destroyed 5000\nstate\n"
                                          "press fastRepairButton\nuntil phase playing 5000\n"
                                          "state\nwait 3000\nstate\n",
-                                     "1");
+                                     "2");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::vector<nlohmann::json> states = answers(outcome.out);
     ASSERT_EQ(states.size(), 4u) << outcome.out;
@@ -163,10 +165,10 @@ TEST(RunEndsJourney, ADestructionWithNothingToRescueItGoesToTheResults) {
     const PreparedSave save(scratch, "data", returningPlayer());
     // No unit, no coins: the offer still pops for the sponsored route, closes by itself unanswered
     // and the results follow.
-    const Outcome outcome = save.fly(INTO_THE_RUN + START_AND_LET_GO +
-                                         "until phase destroyed 240000\nwait 2000\nstate\n"
+    const Outcome outcome = save.fly(INTO_THE_RUN + START_AND_LET_GO + THEN_CASUAL +
+                                         "until phase destroyed 5000\nwait 2000\nstate\n"
                                          "until phase gameover 5000\nstate\n",
-                                     "1");
+                                     "2");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::vector<nlohmann::json> states = answers(outcome.out);
     ASSERT_EQ(states.size(), 3u) << outcome.out;
