@@ -160,6 +160,32 @@ TEST(RunEndsJourney, ADestroyedHeroIsRepairedWithAnOwnedUnitAfterFirstArrivalsWe
     EXPECT_EQ(later["missing"], nlohmann::json::array());
 }
 
+TEST(RunEndsJourney, ACapturedHeroIsBroughtBackByAnOwnedSavingBoostAndFliesOn) {
+    const Scratch scratch;
+    const PreparedSave save(scratch, "data",
+                            returningPlayer() + configurationRow("saving_boost", "1"));
+    // Left alone the hero is caught by the mothership's beam within the first level.
+    const Outcome outcome = save.fly(INTO_THE_RUN + START_AND_LET_GO +
+                                         "until phase captured 240000\nstate\n"
+                                         "press savingBoostButton\nuntil phase playing 8000\n"
+                                         "state\nwait 3000\nstate\n",
+                                     "2");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<nlohmann::json> states = answers(outcome.out);
+    ASSERT_EQ(states.size(), 4u) << outcome.out;
+    const nlohmann::json &captured = states[1], &saved = states[2], &later = states[3];
+    EXPECT_EQ(captured["level"], 1);
+    // The rescued hero flies on from where it was taken, at its place on the screen.
+    EXPECT_EQ(saved["distance"], captured["distance"]);
+    ASSERT_TRUE(saved["hero"].is_array());
+    EXPECT_NEAR(saved["hero"][0].get<double>(), captured["hero"][0].get<double>(), 1);
+    EXPECT_NEAR(saved["hero"][1].get<double>(), captured["hero"][1].get<double>(), 1);
+    EXPECT_EQ(later["phase"], "playing");
+    EXPECT_GT(later["distance"].get<double>(), saved["distance"].get<double>());
+    EXPECT_EQ(configuration(save.data(), "saving_boost"), "0");
+    EXPECT_EQ(later["missing"], nlohmann::json::array());
+}
+
 TEST(RunEndsJourney, ADestructionWithNothingToRescueItGoesToTheResults) {
     const Scratch scratch;
     const PreparedSave save(scratch, "data", returningPlayer());
