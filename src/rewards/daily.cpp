@@ -1,5 +1,6 @@
 #include "rewards/daily.h"
 
+#include "progress/gamestate.h"
 #include "shell/database.h"
 
 #include <charconv>
@@ -83,18 +84,31 @@ bool DailyReward::isDailyReward() {
     return false;
 }
 
-std::optional<std::int64_t> DailyReward::collect() {
+std::optional<std::int64_t> DailyReward::collect(GameState& purse) {
     if (!isDailyReward())
         return std::nullopt;
     const auto now = clock_(TimeForm::utc);
     if (!now)
         return std::nullopt;
     const std::int64_t paid = amount();
-    if (events_)
-        events_("daily_reward", static_cast<double>(count_));
+    const UnixSeconds time = time_;
+    const int day = count_;
+    const std::int64_t credit = purse.getCredit();
+    // Rows written without the coins would lose the day's reward; coins without the rows would
+    // pay it again at the next start.
+    Database::Transaction transaction(database_);
     time_ = *now;
     count_ = count_ % DAILY_STREAK + 1;
     write();
+    purse.setCredit(credit + paid);
+    if (!transaction.commit()) {
+        time_ = time;
+        count_ = day;
+        purse.setCredit(credit);
+        return std::nullopt;
+    }
+    if (events_)
+        events_("daily_reward", static_cast<double>(day));
     return paid;
 }
 

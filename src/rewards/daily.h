@@ -11,6 +11,7 @@
 namespace wobbletrek {
 
 class Database;
+class GameState;
 
 inline constexpr UnixSeconds DAILY_DAY = 86400;
 /// A longer gap since the last collection restarts the streak.
@@ -29,9 +30,10 @@ public:
     void reset();
 
     bool isDailyReward();
-    /// Records a collection when one is due: the event with the day collected, the time and the
-    /// next day written. The amount collected, or nothing.
-    std::optional<std::int64_t> collect();
+    /// Records a collection when one is due and pays it into `purse`: the time, the next day and
+    /// the credit in one commit, then the event with the day collected. The amount collected, or
+    /// nothing; a collection that could not be saved leaves the save and `purse` as they were.
+    std::optional<std::int64_t> collect(GameState& purse);
 
     /// The day, 1 to 5, of the next reward, and what it pays.
     int count() const { return count_; }

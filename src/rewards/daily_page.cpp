@@ -38,10 +38,10 @@ void fitWidth(DisplayObject& object, double width) {
 
 } // namespace
 
-DailyPage::DailyPage(DailyReward& daily, Display& display, Translation& words,
+DailyPage::DailyPage(DailyReward& daily, GameState& purse, Display& display, Translation& words,
                      CollectCallback onCollect)
-    : daily_(daily), display_(display), onCollect_(std::move(onCollect)), amount_(daily.amount()),
-      day_(daily.count()) {
+    : daily_(daily), purse_(purse), display_(display), onCollect_(std::move(onCollect)),
+      amount_(daily.amount()), day_(daily.count()) {
     const double W = display.contentWidth(), H = display.contentHeight();
     const double across = std::min(W, MOST_WIDTH_PER_HEIGHT * H);
     backdrop_ = &display.newRect(*this, -W / 2, -H / 2, W, H);
@@ -185,15 +185,15 @@ bool DailyPage::onTouch(const TouchEvent& event) {
     stage.releaseFocus();
     // A reward that can no longer be recorded (the day has lapsed meanwhile, or the server's
     // time is gone) still closes the page, but pays nothing.
-    onCollect_(daily_.collect() ? amount_ : 0);
+    onCollect_(daily_.collect(purse_) ? amount_ : 0);
     return true;
 }
 
-DailyPage* getDailyPage(DailyReward& daily, Display& display, Translation& words, Group& parent,
-                        CollectCallback onCollect) {
+DailyPage* getDailyPage(DailyReward& daily, GameState& purse, Display& display, Translation& words,
+                        Group& parent, CollectCallback onCollect) {
     if (!daily.isDailyReward())
         return nullptr;
-    return &parent.add<DailyPage>(daily, display, words, std::move(onCollect));
+    return &parent.add<DailyPage>(daily, purse, display, words, std::move(onCollect));
 }
 
 } // namespace wobbletrek

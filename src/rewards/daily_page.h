@@ -14,6 +14,7 @@
 namespace wobbletrek {
 
 class Display;
+class GameState;
 class Rect;
 class Translation;
 
@@ -23,7 +24,9 @@ using CollectCallback = Callback<void(std::int64_t)>;
 /// places it, fades it in and enables it.
 class DailyPage : public Group {
 public:
-    DailyPage(DailyReward& daily, Display& display, Translation& words, CollectCallback onCollect);
+    /// A touch collects the reward into `purse` before `onCollect` is told the amount.
+    DailyPage(DailyReward& daily, GameState& purse, Display& display, Translation& words,
+              CollectCallback onCollect);
 
     /// Listens to touches on the backdrop; a second call changes nothing.
     void enable();
@@ -42,6 +45,7 @@ private:
     void buildBlock(Group& block, int day, double width, Translation& words, Display& display);
 
     DailyReward& daily_;
+    GameState& purse_;
     Display& display_;
     CollectCallback onCollect_;
     Rect* backdrop_;
@@ -53,7 +57,7 @@ private:
 };
 
 /// A new page on top of `parent`, or null when no reward is due.
-DailyPage* getDailyPage(DailyReward& daily, Display& display, Translation& words, Group& parent,
-                        CollectCallback onCollect);
+DailyPage* getDailyPage(DailyReward& daily, GameState& purse, Display& display, Translation& words,
+                        Group& parent, CollectCallback onCollect);
 
 } // namespace wobbletrek

@@ -126,6 +126,34 @@ void NotificationCenter::cancelAll() {
     badge_ = 0;
 }
 
+std::vector<ScheduledNotification> NotificationCenter::collectDue(
+    GameState& purse, const std::function<std::int64_t(const ScheduledNotification&)>& reward) {
+    std::vector<ScheduledNotification> paid;
+    std::int64_t coins = 0;
+    for (ScheduledNotification& due : getNotified()) {
+        if (const std::int64_t amount = reward(due); amount > 0) {
+            coins += amount;
+            paid.push_back(std::move(due));
+        }
+    }
+    const std::int64_t credit = purse.getCredit();
+    {
+        Database::Transaction transaction(p_.database);
+        if (coins > 0)
+            purse.setCredit(credit + coins);
+        p_.database.exec("DELETE FROM notifications");
+        if (!transaction.commit()) {
+            if (coins > 0)
+                purse.setCredit(credit);
+            return {};
+        }
+    }
+    held_.clear();
+    p_.local.cancelAll();
+    badge_ = 0;
+    return paid;
+}
+
 std::vector<ScheduledNotification> NotificationCenter::getNotified() const {
     const UnixSeconds now = p_.clock.unixSeconds();
     std::vector<ScheduledNotification> due;

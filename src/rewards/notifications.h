@@ -10,6 +10,7 @@
 #include "engine/system/notifications.h"
 #include "engine/system/phone.h"
 #include "engine/system/settings.h"
+#include "progress/gamestate.h"
 #include "progress/neighbours.h"
 #include "shell/database.h"
 #include "shell/device.h"
@@ -83,6 +84,13 @@ public:
     int schedule(const Reminder& reminder, long delaySeconds) override;
     void cancel(std::string_view id);
     void cancelAll() override;
+    /// Pays every reminder that is due into `purse`, `reward` telling each one's coins, and
+    /// forgets every reminder, all in one commit: coins kept without the reminders forgotten
+    /// would be paid again at the next start. The reminders that paid, in their order; none
+    /// when the commit failed, which leaves the save, the credit and the reminders as they were.
+    std::vector<ScheduledNotification>
+    collectDue(GameState& purse,
+               const std::function<std::int64_t(const ScheduledNotification&)>& reward);
     /// Those whose time is strictly before now.
     std::vector<ScheduledNotification> getNotified() const;
     std::vector<ScheduledNotification> getAll() const;

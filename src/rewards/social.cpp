@@ -111,12 +111,23 @@ void SocialDeals::rewardItem(std::string_view name) {
     const auto now = s_.clock ? s_.clock(TimeForm::local) : std::nullopt;
     if (!now)
         return;
-    s_.gamestate.setCredit(s_.gamestate.getCredit() + deal->price);
+    // The coins and the deal's state go in one commit: a deal paid but still open would be
+    // paid again after a restart, and one closed but unpaid would be lost.
+    const auto credit = s_.gamestate.getCredit();
+    {
+        Database::Transaction transaction(s_.database);
+        s_.gamestate.setCredit(credit + deal->price);
+        if (!repeatable)
+            s_.database.exec("UPDATE social SET status = 1, last_deal = ? WHERE id = ?",
+                             {std::int64_t{*now}, deal->id});
+        if (!transaction.commit()) {
+            s_.gamestate.setCredit(credit);
+            return;
+        }
+    }
     if (!repeatable) {
         deal->status = 1;
         deal->last_deal = *now;
-        s_.database.exec("UPDATE social SET status = 1, last_deal = ? WHERE id = ?",
-                         {std::int64_t{*now}, deal->id});
     }
     if (s_.events)
         s_.events("social_" + std::to_string(deal->id), EventDatum{});

@@ -70,6 +70,30 @@ struct WriteFault {
     int writes = 0;
 };
 
+/// Every row of every table of the save, in a stable order.
+inline std::string saveText(Database& database) {
+    std::string text;
+    for (const auto& table :
+         database.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        const auto& name = std::get<std::string>(table.at("name"));
+        text += name + "\n";
+        for (const auto& row : database.query("SELECT * FROM \"" + name + "\" ORDER BY rowid")) {
+            for (const auto& [column, value] : row) {
+                text += column + "=";
+                if (const auto* whole = std::get_if<std::int64_t>(&value))
+                    text += std::to_string(*whole);
+                else if (const auto* real = std::get_if<double>(&value))
+                    text += std::to_string(*real);
+                else if (const auto* words = std::get_if<std::string>(&value))
+                    text += *words;
+                text += " ";
+            }
+            text += "\n";
+        }
+    }
+    return text;
+}
+
 struct SaveFixture {
     explicit SaveFixture(DeviceKind device = DeviceKind::android) : device(device) {
         std::filesystem::create_directories(scratch / "tmp");

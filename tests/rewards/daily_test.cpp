@@ -22,10 +22,13 @@ TEST_F(DailyTest, NothingIsDueUntilTheServerTimeHasCome) {
     EXPECT_EQ(row("daily_reward_time"), "0");
     EXPECT_EQ(row("daily_reward_count"), "1");
     EXPECT_FALSE(daily.isDailyReward());
-    EXPECT_FALSE(daily.collect());
+    EXPECT_FALSE(daily.collect(gamestate));
     now = T;
     EXPECT_TRUE(daily.isDailyReward());
-    EXPECT_EQ(daily.collect(), 100);
+    const auto credit = gamestate.getCredit();
+    EXPECT_EQ(daily.collect(gamestate), 100);
+    EXPECT_EQ(gamestate.getCredit(), credit + 100);
+    EXPECT_EQ(row("credit"), std::to_string(credit + 100));
     EXPECT_EQ(events, (std::vector<std::string>{"daily_reward:1"}));
     EXPECT_EQ(row("daily_reward_time"), std::to_string(T));
     EXPECT_EQ(row("daily_reward_count"), "2");
@@ -63,12 +66,37 @@ TEST_F(DailyTest, TheStreakRunsFiveDaysAndStartsAgain) {
     std::vector<std::int64_t> paid;
     for (int day = 0; day < 6; ++day) {
         now = T + day * (DAILY_DAY + 10);
-        paid.push_back(daily.collect().value_or(-1));
+        paid.push_back(daily.collect(gamestate).value_or(-1));
     }
     EXPECT_EQ(paid, (std::vector<std::int64_t>{100, 500, 1000, 5000, 10000, 100}));
     EXPECT_EQ(events.back(), "daily_reward:1");
     EXPECT_EQ(events[4], "daily_reward:5") << "the day collected, not the next";
-    EXPECT_FALSE(daily.collect()) << "once a day";
+    EXPECT_FALSE(daily.collect(gamestate)) << "once a day";
+}
+
+TEST_F(DailyTest, ACollectionThatFailsToSaveKeepsNothingOfIt) {
+    auto daily = fresh();
+    now = T;
+    gamestate.setCredit(7);
+    int failures = 0;
+    for (int failing = 1; failing < 20; ++failing) {
+        failWritesFrom(failing);
+        const auto paid = daily.collect(gamestate);
+        failWritesFrom(0);
+        if (paid)
+            break;
+        ++failures;
+        EXPECT_EQ(gamestate.getCredit(), 7) << failing;
+        EXPECT_EQ(row("credit"), "7") << failing;
+        EXPECT_EQ(row("daily_reward_time"), "0") << failing;
+        EXPECT_EQ(row("daily_reward_count"), "1") << failing;
+        EXPECT_EQ(daily.count(), 1) << failing;
+        EXPECT_TRUE(daily.isDailyReward()) << failing;
+    }
+    EXPECT_GE(failures, 3) << "both rows and the credit";
+    EXPECT_EQ(gamestate.getCredit(), 107);
+    EXPECT_EQ(fresh().count(), 2);
+    EXPECT_EQ(events, (std::vector<std::string>{"daily_reward:1"})) << "told once, when kept";
 }
 
 TEST_F(DailyTest, DamagedRowsStartAFreshStreakAndResetMakesItDue) {
@@ -77,7 +105,7 @@ TEST_F(DailyTest, DamagedRowsStartAFreshStreakAndResetMakesItDue) {
     auto daily = fresh();
     EXPECT_EQ(daily.count(), 1);
     now = T;
-    daily.collect();
+    daily.collect(gamestate);
     daily.reset();
     EXPECT_EQ(row("daily_reward_time"), "0");
     EXPECT_EQ(row("daily_reward_count"), "1");

@@ -41,6 +41,19 @@ struct RewardsFixture {
         return std::to_string(std::get<std::int64_t>(value));
     }
 
+    /// Fails every write from the n-th on, as a full disk or a kill there would; 0 fails none.
+    void failWritesFrom(int n) {
+        if (n == 0) {
+            database.setGate({});
+            return;
+        }
+        database.setGate([n, writes = 0](std::string_view sql) mutable {
+            if (sql.starts_with("SELECT") || sql.starts_with("PRAGMA"))
+                return true;
+            return ++writes < n;
+        });
+    }
+
     ServerClock serverClock() {
         return [this](TimeForm) { return now; };
     }

@@ -148,6 +148,45 @@ TEST_F(NotificationsTest, ScheduleOnlyOnceEnabledAndNeverReusesALiveId) {
     EXPECT_EQ(center.getNotified()[0].name, "long_notify");
 }
 
+TEST_F(NotificationsTest, DueRemindersPayOnceAndAFailedWriteKeepsThemDue) {
+    GameState purse{database, logger, clock, random};
+    purse.setCredit(10);
+    center.init();
+    center.enable();
+    center.schedule(reminder("short_notify"), 10);
+    center.schedule(reminder("other"), 10);
+    center.schedule(reminder("long_notify"), 1000);
+    clock.set(clock.unixMillis() + 20'000);
+    const auto reward = [](const ScheduledNotification& due) -> std::int64_t {
+        return due.name == "short_notify" ? 5 : 0;
+    };
+    int failures = 0;
+    for (int failing = 1; failing < 20; ++failing) {
+        int writes = 0;
+        database.setGate(
+            [&](std::string_view sql) { return sql.starts_with("SELECT") || ++writes < failing; });
+        const auto paid = center.collectDue(purse, reward);
+        database.setGate({});
+        if (!paid.empty()) {
+            ASSERT_EQ(paid.size(), 1u);
+            EXPECT_EQ(paid[0].name, "short_notify");
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(purse.getCredit(), 10) << failing;
+        EXPECT_EQ(row("credit"), "10") << failing;
+        EXPECT_EQ(center.getBadgeCount(), 3) << failing;
+        EXPECT_EQ(database.query("SELECT id FROM notifications").size(), 3u) << failing;
+    }
+    EXPECT_GE(failures, 2) << "the credit and the reminders";
+    EXPECT_EQ(purse.getCredit(), 15);
+    EXPECT_EQ(row("credit"), "15");
+    EXPECT_EQ(center.getBadgeCount(), 0) << "every reminder is forgotten, the later one too";
+    EXPECT_TRUE(database.query("SELECT id FROM notifications").empty());
+    EXPECT_TRUE(center.collectDue(purse, reward).empty()) << "paid once";
+    EXPECT_EQ(purse.getCredit(), 15);
+}
+
 TEST_F(NotificationsTest, TheScheduleOutlivesTheProcess) {
     center.init();
     center.enable();

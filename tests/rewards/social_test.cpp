@@ -91,6 +91,34 @@ TEST_F(SocialTest, OneOffDealsPayOnceAndRepeatableOnesAlways) {
     EXPECT_EQ(start(Platform::ios).deals().size(), 8u);
 }
 
+TEST_F(SocialTest, AFailedWriteNeitherPaysNorClosesTheDeal) {
+    now = T;
+    auto deals = start();
+    gamestate.setCredit(0);
+    const auto closed = [&] {
+        return database.query("SELECT status FROM social WHERE id = 3")[0].at("status") ==
+               SqlValue(std::int64_t{1});
+    };
+    int failures = 0;
+    for (int failing = 1; failing < 20; ++failing) {
+        failWritesFrom(failing);
+        deals.rewardItem("tweetaboutus");
+        failWritesFrom(0);
+        if (gamestate.getCredit() != 0)
+            break;
+        ++failures;
+        EXPECT_EQ(row("credit"), "0") << failing;
+        EXPECT_FALSE(closed()) << failing;
+        const auto names = offered(deals);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "tweetaboutus"), 1) << failing;
+    }
+    EXPECT_GE(failures, 2) << "the credit and the deal's row";
+    EXPECT_EQ(gamestate.getCredit(), 250);
+    EXPECT_EQ(row("credit"), "250");
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(events, (std::vector<std::string>{"social_3:"})) << "told once, when kept";
+}
+
 TEST_F(SocialTest, AShareDealComesBackTheSecondAfterItsDay) {
     now = T;
     auto deals = start();

@@ -213,8 +213,8 @@ TEST_F(OnlineTest, TheDailyRewardPaysOncePerDayAndTheRemindersAreKept) {
     Services& s = boot();
     ASSERT_TRUE(until([&] { return s.time.getTime(TimeForm::utc).has_value(); }));
     ASSERT_TRUE(s.daily.isDailyReward());
-    EXPECT_EQ(s.daily.collect(), std::optional<std::int64_t>(100));
-    EXPECT_EQ(s.daily.collect(), std::nullopt);
+    EXPECT_EQ(s.daily.collect(s.gamestate), std::optional<std::int64_t>(100));
+    EXPECT_EQ(s.daily.collect(s.gamestate), std::nullopt);
     EXPECT_EQ(s.daily.count(), 2);
 
     // As the game's suspend listener does, once the game scene has enabled the notifications.
@@ -231,18 +231,18 @@ TEST_F(OnlineTest, TheDailyRewardPaysOncePerDayAndTheRemindersAreKept) {
 TEST_F(OnlineTest, TheStreakFollowsTheServersClockAndALapseStartsItAgain) {
     Services& s = boot();
     ASSERT_TRUE(until([&] { return s.time.getTime(TimeForm::utc).has_value(); }));
-    ASSERT_EQ(s.daily.collect(), std::optional<std::int64_t>(100));
+    ASSERT_EQ(s.daily.collect(s.gamestate), std::optional<std::int64_t>(100));
 
     ASSERT_TRUE(advanceClock(s, DAILY_DAY - 60));
     EXPECT_FALSE(s.daily.isDailyReward()) << "not yet a day";
     ASSERT_TRUE(advanceClock(s, 120));
-    EXPECT_EQ(s.daily.collect(), std::optional<std::int64_t>(500)) << "day 2";
+    EXPECT_EQ(s.daily.collect(s.gamestate), std::optional<std::int64_t>(500)) << "day 2";
     EXPECT_EQ(s.daily.count(), 3);
 
     ASSERT_TRUE(advanceClock(s, DAILY_LAPSE + 60));
     EXPECT_FALSE(s.daily.isDailyReward()) << "the check that finds the gap";
     EXPECT_EQ(s.daily.count(), 1);
-    EXPECT_EQ(s.daily.collect(), std::optional<std::int64_t>(100)) << "day 1 again";
+    EXPECT_EQ(s.daily.collect(s.gamestate), std::optional<std::int64_t>(100)) << "day 1 again";
     engine().close();
     EXPECT_EQ(boot().daily.count(), 2) << "the restarted streak is in the save";
 }

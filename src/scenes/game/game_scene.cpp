@@ -584,7 +584,6 @@ void GameScene::exitScene(std::string_view scene) {
     impl_->exiting = true;
     impl_->touchEnabled = false;
     impl_->ready = false;
-    applyPendingUnlocks();
     for (const char* channel : {"music01", "music02", "ambient", "effects"})
         services_.mixer.fadeOut(channel, CURTAIN_TIME);
     services_.transition.to(*impl_->fadeCurtain,
@@ -598,20 +597,6 @@ void GameScene::exitScene(std::string_view scene) {
                                                                     ? name
                                                                     : std::string(scenes::EMPTY));
                              })});
-}
-
-void GameScene::applyPendingUnlocks() {
-    GameVars& v = vars();
-    if (v.daynightToUnlock) {
-        services_.store.unlockItem(parameters::STORE_POWERS_DAYNIGHTSIM, true);
-        services_.store.update();
-        v.daynightToUnlock = false;
-    }
-    if (v.weatherToUnlock) {
-        services_.store.unlockItem(parameters::STORE_POWERS_LOCALWEATHER, true);
-        services_.store.update();
-        v.weatherToUnlock = false;
-    }
 }
 
 void GameScene::teardown() {
@@ -985,7 +970,6 @@ void GameScene::restartGame() {
     *crew_ = Crew{};
     seats_.clear();
     tutorial_->reset();
-    applyPendingUnlocks();
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
     empty(layers_.popup);

@@ -265,7 +265,6 @@ private:
     void enterScene();
     void playAmbient();
     void readyGame();
-    void applyPendingUnlocks();
     void teardown();
     void onSystemEvent(const SystemEvent& event);
     void mothershipRolling(const FrameEvent& event);

@@ -115,29 +115,35 @@ bool saveFirstArrival(const FirstArrival& arrival, ProgressAccess progress) {
     const auto clean = [&] { return database.failures() == failures; };
 
     const auto pilots = progress.gamestate.getUnlockedPilots();
+    const int simulation = progress.gamestate.getSimulationLevel();
+    const int simulationSelected = progress.gamestate.getSimulationSelected();
 
     Database::Transaction transaction(database);
     database.exec("UPDATE levels_status SET status = 1 WHERE world_id = 1 AND level_id = ?",
                   {std::int64_t{arrival.level}});
     std::optional<int> teamSize;
-    std::optional<int> storeItem;
+    std::vector<int> storeItems;
     for (const LevelReward& reward : arrival.rewards) {
         if (reward.teamSize) {
             teamSize = reward.teamSize;
             writeRow(database, "max_in_flight", std::to_string(*reward.teamSize));
         }
         if (reward.storeItem)
-            storeItem = reward.storeItem;
+            storeItems.push_back(*reward.storeItem);
     }
     // The store keeps its own state in memory once its part is written, so it goes last. An item
     // that is no longer locked is simply not given again.
-    if (storeItem && clean())
-        progress.store.unlockItem(*storeItem, true);
+    for (const int item : storeItems)
+        if (clean())
+            progress.store.unlockItem(item, true);
     if (!clean() || !transaction.commit()) {
         transaction.rollback();
-        // The store's items are read again from the save, as the rollback left it.
-        if (storeItem) {
+        // The store's items are read again from the save, as the rollback left it, and what the
+        // free items changed in memory is put back.
+        if (!storeItems.empty()) {
             progress.gamestate.setUnlockedPilots(pilots);
+            progress.gamestate.setSimulationLevel(simulation);
+            progress.gamestate.setSimulationSelected(simulationSelected);
             progress.store.update();
         }
         return false;
@@ -150,7 +156,7 @@ bool saveFirstArrival(const FirstArrival& arrival, ProgressAccess progress) {
         progress.gamestate.setMaxInFlight(*teamSize);
         progress.gamestate.createFlightTeam();
     }
-    if (storeItem)
+    if (!storeItems.empty())
         progress.store.update();
     return true;
 }

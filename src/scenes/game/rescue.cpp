@@ -516,8 +516,20 @@ void Rescue::buyAndRescue(RescueKind kind) {
         results();
         return;
     }
-    game.setCredit(game.getCredit() - cost);
-    game.setBonusAmount(offer.storeId, game.getBonusAmount(offer.storeId) + 1);
+    // The price and the unit it buys are kept together or not at all.
+    const auto credit = game.getCredit();
+    const int held = game.getBonusAmount(offer.storeId);
+    {
+        Database::Transaction transaction(services_.database);
+        game.setCredit(credit - cost);
+        game.setBonusAmount(offer.storeId, held + 1);
+        if (!transaction.commit()) {
+            game.setCredit(credit);
+            game.setBonusAmount(offer.storeId, held);
+            results();
+            return;
+        }
+    }
     services_.store.update();
     rescue(kind);
 }

@@ -193,8 +193,6 @@ struct GameVars {
     bool sponsoredSocialEnabled = true;
     int musicLevel = 0;
     int soundLevel = 0;
-    bool daynightToUnlock = false;
-    bool weatherToUnlock = false;
 };
 
 /// The attempt's achievement flags.

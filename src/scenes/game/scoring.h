@@ -123,8 +123,7 @@ struct FirstArrival {
 /// it lies past the last level.
 std::optional<FirstArrival> firstArrival(int level, const ArrivalState& state);
 
-/// The arrival's share of the attempt: its coins, the raised powers and the sky modes waiting to
-/// be applied.
+/// The arrival's share of the attempt: its coins and the raised powers.
 void applyArrival(const FirstArrival& arrival, GameVars& vars);
 
 } // namespace wobbletrek::game

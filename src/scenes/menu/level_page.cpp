@@ -1,5 +1,6 @@
 #include "scenes/menu/level_page.h"
 
+#include "progress/configuration.h"
 #include "scenes/menu/blocks.h"
 #include "scenes/menu/coin_display.h"
 #include "scenes/menu/description_text.h"
@@ -47,6 +48,42 @@ LevelGifts levelGifts(int level, int maxInFlight, int simulationLevel) {
     else if (level >= 2 && simulationLevel < p::SIMULATION_DAYNIGHT)
         gifts.skyItem = p::STORE_POWERS_DAYNIGHTSIM;
     return gifts;
+}
+
+bool buyLevel(int level, const LevelGifts& gifts, LevelPurchase progress) {
+    Database& database = progress.database;
+    GameState& game = progress.gamestate;
+    const int failures = database.failures();
+    const auto clean = [&] { return database.failures() == failures; };
+    const auto credit = game.getCredit();
+    const int unlocked = game.getUnlockedLevels();
+    const int simulation = game.getSimulationLevel();
+    const int simulationSelected = game.getSimulationSelected();
+
+    // A level kept without its gifts would lose them for good: the price is taken only once.
+    Database::Transaction transaction(database);
+    // The row may not be there yet: a plain update of it would keep nothing.
+    if (gifts.maxInFlight)
+        writeRow(database, "max_in_flight", std::to_string(*gifts.maxInFlight));
+    if (gifts.skyItem && clean())
+        progress.store.unlockItem(*gifts.skyItem, true);
+    // The level and its price go last: the store tells of the new levels once they are written.
+    if (clean() && progress.store.unlockLevel(level) && transaction.commit()) {
+        if (gifts.maxInFlight)
+            game.setMaxInFlight(*gifts.maxInFlight);
+        return true;
+    }
+    transaction.rollback();
+    if (game.getCredit() != credit)
+        game.setCredit(credit);
+    game.setUnlockedLevels(unlocked);
+    if (gifts.skyItem) {
+        game.setSimulationLevel(simulation);
+        game.setSimulationSelected(simulationSelected);
+        // The store's items are read again from the save, as the rollback left it.
+        progress.store.update();
+    }
+    return false;
 }
 
 std::vector<std::string> picturesOnLevel(const std::vector<FriendStruct>& friends, int level) {
@@ -505,12 +542,14 @@ void LevelPage::unlockLevel(int level) {
 }
 
 void LevelPage::buy(int level) {
-    if (!services_.store.unlockLevel(level))
+    GameState& game = services_.gamestate;
+    const LevelGifts gifts = levelGifts(level, game.getMaxInFlight(), game.getSimulationLevel());
+    if (!buyLevel(level, gifts, {services_.database, game, services_.store}))
         return;
     host_.coinsUpdate();
     for (int shown = 1; shown <= level; ++shown)
         slider_->setBlockStatus(shown, BlockStatus::available);
-    giveGifts(level);
+    showGifts(gifts);
     services_.mixer.play(UNLOCK_SOUND, {.channel = "sounds"});
     slider_->disable();
     SlideContent* slide = slider_->getSlide(level);
@@ -524,30 +563,21 @@ void LevelPage::buy(int level) {
         done();
 }
 
-void LevelPage::giveGifts(int level) {
-    GameState& game = services_.gamestate;
-    const LevelGifts gifts = levelGifts(level, game.getMaxInFlight(), game.getSimulationLevel());
+void LevelPage::showGifts(const LevelGifts& gifts) {
     Banners& banners = services_.neighbours.banners();
     Translation& words = services_.translation;
     const BannerLook look{
         .color = {0, 255, 0}, .icon = std::string(LAND_ICON), .iconColor = {255, 255, 0}};
-    if (gifts.maxInFlight) {
-        services_.database.exec("UPDATE configuration SET value = ? WHERE name = 'max_in_flight'",
-                                {std::int64_t{*gifts.maxInFlight}});
-        game.setMaxInFlight(*gifts.maxInFlight);
+    if (gifts.maxInFlight)
         banners.notify(words.getLocalizedString(*gifts.maxInFlight == 3
                                                     ? "notification_bonus_secondflightteam_banner"
                                                     : "notification_bonus_firstflightteam_banner"),
                        look);
-    }
-    if (gifts.skyItem) {
-        services_.store.unlockItem(*gifts.skyItem, true);
-        services_.store.update();
+    if (gifts.skyItem)
         banners.notify(words.getLocalizedString(*gifts.skyItem == p::STORE_POWERS_LOCALWEATHER
                                                     ? "notification_bonus_weather_banner"
                                                     : "notification_bonus_daynight_banner"),
                        look);
-    }
 }
 
 void LevelPage::freeCoins(int level) {

@@ -12,6 +12,9 @@
 namespace wobbletrek {
 
 class Button;
+class Database;
+class GameState;
+class Store;
 class Slider;
 
 namespace menu {
@@ -27,6 +30,16 @@ struct LevelGifts {
     std::optional<int> skyItem;
 };
 LevelGifts levelGifts(int level, int maxInFlight, int simulationLevel);
+
+/// What buying a level writes through.
+struct LevelPurchase {
+    Database& database;
+    GameState& gamestate;
+    Store& store;
+};
+/// Buys every level up to `level` together with its gifts, in one commit. False when it could
+/// not be bought or saved: then nothing of it is kept, in the save or in what is held in memory.
+bool buyLevel(int level, const LevelGifts& gifts, LevelPurchase progress);
 
 /// At most this many friends' pictures stand on one block.
 inline constexpr std::size_t PICTURES_PER_BLOCK = 8;
@@ -71,7 +84,7 @@ private:
 
     void describe(int level, int status);
     void buy(int level);
-    void giveGifts(int level);
+    void showGifts(const LevelGifts& gifts);
     void moveDown(DisplayObject& object, double screens, double time, Action onComplete = {});
 
     PageHost& host_;

@@ -243,24 +243,26 @@ void MenuScene::updateCounters() {
 
 bool MenuScene::checkNotificationReward() {
     Services& s = services_;
-    bool paid = false;
-    for (const ScheduledNotification& due : s.notifications.getNotified()) {
-        const bool shortOne = due.name == "short_notify";
-        if (!shortOne && due.name != "long_notify")
-            continue;
-        const int reward =
-            shortOne ? parameters::SHORT_NOTIFICATION_REWARD : parameters::LONG_NOTIFICATION_REWARD;
-        s.gamestate.setCredit(s.gamestate.getCredit() + reward);
+    const auto rewardOf = [](const ScheduledNotification& due) -> std::int64_t {
+        if (due.name == "short_notify")
+            return parameters::SHORT_NOTIFICATION_REWARD;
+        if (due.name == "long_notify")
+            return parameters::LONG_NOTIFICATION_REWARD;
+        return 0;
+    };
+    const auto paid = s.notifications.collectDue(s.gamestate, rewardOf);
+    if (!paid.empty())
         coinsUpdate();
+    for (const ScheduledNotification& due : paid) {
+        const bool shortOne = due.name == "short_notify";
+        const std::int64_t reward = rewardOf(due);
         s.notifications.notify(
             utils::replace(s.translation.getLocalizedString("notification_coin_bonus_banner"),
                            "__COINS_AMOUNT__", std::to_string(reward)),
             {.color = WHITE, .icon = std::string(COIN_ICON), .iconColor = {255, 255, 0}});
         s.events.notify(shortOne ? "short_notification_reward" : "long_notification_reward");
-        paid = true;
     }
-    s.notifications.cancelAll();
-    return paid;
+    return !paid.empty();
 }
 
 void MenuScene::onSystem(const SystemEvent& event) {

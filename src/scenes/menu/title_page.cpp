@@ -261,8 +261,9 @@ void TitlePage::becomeReady() {
 
 void TitlePage::showDailyReward() {
     Services& s = host_.services();
-    DailyPage* page = getDailyPage(s.daily, s.engine.display(), s.translation, host_.pagesLayer(),
-                                   guarded([this](std::int64_t amount) { collected(amount); }));
+    DailyPage* page =
+        getDailyPage(s.daily, s.gamestate, s.engine.display(), s.translation, host_.pagesLayer(),
+                     guarded([this](std::int64_t amount) { collected(amount); }));
     if (!page) {
         becomeReady();
         return;
@@ -297,10 +298,9 @@ void TitlePage::collected(std::int64_t amount) {
                                                              }
                                                              daily_.reset();
                                                          })});
-    if (amount > 0) {
-        s.gamestate.setCredit(s.gamestate.getCredit() + amount);
+    // The page has already paid the reward, in the commit that recorded it.
+    if (amount > 0)
         host_.coinsUpdate();
-    }
     becomeReady();
 }
 

@@ -13,31 +13,8 @@ namespace {
 
 namespace p = parameters;
 using testing::SaveFixture;
+using testing::saveText;
 using testing::WriteFault;
-
-/// Every row of every table of the save, in a stable order.
-std::string saveText(Database& database) {
-    std::string text;
-    for (const auto& table :
-         database.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
-        const auto& name = std::get<std::string>(table.at("name"));
-        text += name + "\n";
-        for (const auto& row : database.query("SELECT * FROM \"" + name + "\" ORDER BY rowid")) {
-            for (const auto& [column, value] : row) {
-                text += column + "=";
-                if (const auto* whole = std::get_if<std::int64_t>(&value))
-                    text += std::to_string(*whole);
-                else if (const auto* real = std::get_if<double>(&value))
-                    text += std::to_string(*real);
-                else if (const auto* words = std::get_if<std::string>(&value))
-                    text += *words;
-                text += " ";
-            }
-            text += "\n";
-        }
-    }
-    return text;
-}
 
 /// An attempt from level 2 that collected coins and two crystals and flew 1500.
 GameVars flownAttempt() {
@@ -194,19 +171,39 @@ TEST(FirstArrival, IsSavedWholeWithItsRewards) {
     EXPECT_NE(save.store.getItemDescriptor(p::STORE_PILOTS_FRED)->status, p::ST_LOCKED);
 }
 
+TEST(FirstArrival, KeepsItsFreeSkyModeInTheSameCommit) {
+    SaveFixture save;
+    const auto arrival = firstArrival(3, arrivalStateOf(save));
+    ASSERT_TRUE(arrival);
+    ASSERT_TRUE(saveFirstArrival(*arrival, access(save)));
+
+    EXPECT_EQ(levelStatus(save, 3), 1);
+    EXPECT_EQ(save.status(p::STORE_POWERS_LOCALWEATHER), p::ST_OWNED);
+    EXPECT_EQ(save.row("simulation"), std::to_string(p::SIMULATION_WEATHER));
+    EXPECT_EQ(save.gamestate.getSimulationLevel(), p::SIMULATION_WEATHER);
+    EXPECT_EQ(save.store.getItemDescriptor(p::STORE_POWERS_LOCALWEATHER)->status, p::ST_OWNED);
+}
+
 TEST(FirstArrival, AFailedWriteAnywhereKeepsNothingOfIt) {
-    failEachWriteInTurn(
-        [](SaveFixture& fixture) {
-            return saveFirstArrival(*firstArrival(5, arrivalStateOf(fixture)), access(fixture));
-        },
-        [](SaveFixture& fixture, int failing) {
-            EXPECT_EQ(fixture.gamestate.getUnlockedLevels(), 1) << failing;
-            EXPECT_EQ(fixture.gamestate.getLastLevelPlayed(), 1) << failing;
-            EXPECT_EQ(fixture.gamestate.getMaxInFlight(), 1) << failing;
-            EXPECT_EQ(fixture.gamestate.getUnlockedPilots(), std::vector<int>{1}) << failing;
-            EXPECT_EQ(fixture.store.getItemDescriptor(p::STORE_PILOTS_FRED)->status, p::ST_LOCKED)
-                << failing;
-        });
+    // Level 3 gives a sky mode, level 5 a pilot and the larger team.
+    for (const int level : {3, 5})
+        failEachWriteInTurn(
+            [level](SaveFixture& fixture) {
+                return saveFirstArrival(*firstArrival(level, arrivalStateOf(fixture)),
+                                        access(fixture));
+            },
+            [level](SaveFixture& fixture, int failing) {
+                SCOPED_TRACE(level);
+                EXPECT_EQ(fixture.gamestate.getUnlockedLevels(), 1) << failing;
+                EXPECT_EQ(fixture.gamestate.getLastLevelPlayed(), 1) << failing;
+                EXPECT_EQ(fixture.gamestate.getMaxInFlight(), 1) << failing;
+                EXPECT_EQ(fixture.gamestate.getUnlockedPilots(), std::vector<int>{1}) << failing;
+                EXPECT_EQ(fixture.gamestate.getSimulationLevel(), 0) << failing;
+                EXPECT_EQ(fixture.gamestate.getSimulationSelected(), 0) << failing;
+                for (const int item : {p::STORE_PILOTS_FRED, p::STORE_POWERS_LOCALWEATHER})
+                    EXPECT_EQ(fixture.store.getItemDescriptor(item)->status, p::ST_LOCKED)
+                        << failing;
+            });
 }
 
 } // namespace

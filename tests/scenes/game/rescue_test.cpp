@@ -242,6 +242,33 @@ TEST_F(RescueTest, EachAnswerToTheRepairOfferEndsWhereItShould) {
     }
 }
 
+TEST_F(RescueTest, ARepairBoughtWhileTheSaveRefusesWritesTakesNothingAndEndsTheRun) {
+    GameScene& scene = play();
+    Services& s = *services_;
+    game::GameVars& v = scene.vars();
+    s.gamestate.setBonusAmount(p::STORE_BONUS_FASTREPAIR, 0);
+    s.gamestate.setCredit(basePrice(p::STORE_BONUS_FASTREPAIR));
+    const auto credit = s.gamestate.getCredit();
+    v.pilot_energy = 0;
+    lose(scene, DeathCause::destroyed);
+    runFor(700);
+    ASSERT_TRUE(press(REPAIR_BUTTON));
+    ASSERT_TRUE(engine().alerts().open());
+    // As a full disk would: every write from here on fails.
+    s.database.setGate([](std::string_view sql) { return sql.starts_with("SELECT"); });
+    ASSERT_TRUE(engine().alerts().answer(2));
+    engine().runtime().settle();
+    runFor(FRAME_TIME);
+    s.database.setGate({});
+
+    EXPECT_EQ(v.game_phase, GamePhase::gameover);
+    EXPECT_EQ(s.gamestate.getCredit(), credit);
+    EXPECT_EQ(s.gamestate.getBonusAmount(p::STORE_BONUS_FASTREPAIR), 0);
+    const auto rows = s.database.query("SELECT value FROM configuration WHERE name = 'credit'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(rows[0].at("value")), std::to_string(credit));
+}
+
 TEST_F(RescueTest, WithNoWayBackTheResultsFollowTheSequenceAtOnce) {
     GameScene& scene = play();
     scene.vars().sponsoredSocialEnabled = false;

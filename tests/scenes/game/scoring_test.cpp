@@ -179,10 +179,6 @@ TEST(FirstArrival, CompletesAchievementsAndPaysIntoTheAttempt) {
     EXPECT_EQ(vars.coinBonus, 800);
     ASSERT_TRUE(vars.power_levels);
     EXPECT_EQ(vars.power_levels->shield, 2);
-
-    applyArrival(*firstArrival(2, {.unlockedLevels = 1}), vars);
-    EXPECT_TRUE(vars.daynightToUnlock);
-    EXPECT_FALSE(vars.weatherToUnlock);
 }
 
 } // namespace

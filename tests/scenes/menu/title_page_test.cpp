@@ -144,12 +144,12 @@ TEST_F(TitlePageTest, ARewardThatCanNoLongerBeRecordedClosesThePageAndPaysNothin
     Services& s = boot();
     Host host(s);
     TitlePage title(host);
-    const std::int64_t credit = s.gamestate.getCredit();
     title.enterPage();
     runFor(1500);
     ASSERT_NE(title.dailyPage(), nullptr);
     // Collected meanwhile, so the page's touch has nothing left to record.
-    ASSERT_TRUE(s.daily.collect());
+    ASSERT_TRUE(s.daily.collect(s.gamestate));
+    const std::int64_t credit = s.gamestate.getCredit();
     tap(engine().display().contentCenter());
     EXPECT_EQ(s.gamestate.getCredit(), credit);
     EXPECT_EQ(host.refreshed, 0);
