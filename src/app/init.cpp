@@ -22,7 +22,7 @@ SceneState Game::sceneState() const {
     if (!services_)
         return state;
     state.tweens = services_->transition.count();
-    state.credit = static_cast<int>(services_->gamestate.getCredit());
+    state.credit = services_->gamestate.getCredit();
     if (const Scene* scene = services_->director.current()) {
         state.scene = services_->director.scene();
         scene->report(state);

@@ -160,6 +160,23 @@ TEST(RunEndsJourney, ADestroyedHeroIsRepairedWithAnOwnedUnitAfterFirstArrivalsWe
     EXPECT_EQ(later["missing"], nlohmann::json::array());
 }
 
+TEST(RunEndsJourney, ACreditAboveTwoBillionIsShownWholeAndOnlyGrows) {
+    const Scratch scratch;
+    const PreparedSave save(scratch, "data",
+                            returningPlayer() + configurationRow("credit", "3000000000"));
+    const Outcome outcome = save.fly(INTO_THE_RUN + "state\n" + START_AND_LET_GO +
+                                         "until phase captured 240000\nuntil phase gameover "
+                                         "10000\nstate\n",
+                                     "2");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<nlohmann::json> states = answers(outcome.out);
+    ASSERT_EQ(states.size(), 3u) << outcome.out;
+    EXPECT_EQ(states[0]["credit"].get<std::int64_t>(), 3'000'000'000);
+    EXPECT_GT(states[2]["credit"].get<std::int64_t>(), 3'000'000'000);
+    EXPECT_EQ(configuration(save.data(), "credit"),
+              std::to_string(states[2]["credit"].get<std::int64_t>()));
+}
+
 TEST(RunEndsJourney, ACapturedHeroIsBroughtBackByAnOwnedSavingBoostAndFliesOn) {
     const Scratch scratch;
     const PreparedSave save(scratch, "data",

@@ -42,6 +42,15 @@ bool alertOffers(const json& alert, std::string_view button) {
     return false;
 }
 
+/// The day's reward page covers the title until a touch collects it, at the screen's centre.
+bool showsDailyReward(const json& state) {
+    for (const json& text : state["texts"])
+        if (text.is_string() && text.get<std::string>() == "Tap to collect!")
+            return true;
+    return false;
+}
+constexpr const char* COLLECT_DAILY_REWARD = "wait 600\ntap 284 160\nwait 1500";
+
 class Player {
 public:
     Player(Activity activity, const std::string& device, std::mt19937_64& chance)
@@ -55,6 +64,8 @@ public:
             return answer(alert, confirmed);
         if (state["scene"] == GAME)
             return fly(state, confirmed);
+        if (state["scene"] == MENU && showsDailyReward(state))
+            return COLLECT_DAILY_REWARD;
         if (state["scene"] != MENU || !state["ready"].get<bool>())
             return "wait 500";
         const int page = state["page"].is_number() ? state["page"].get<int>() : 0;
@@ -164,7 +175,8 @@ Session play(const GameOptions& options, Activity activity, StopAt stop, int act
     Session session;
     Game game(options, stop);
     Player player(activity, options.device, chance);
-    auto state = game.ask("until scene app.pages.menu 30000\nuntil ready true 10000");
+    // The title may open on the day's reward, which keeps the page busy until it is collected.
+    auto state = game.ask("until scene app.pages.menu 30000\nwait 2500");
     if (state) {
         session.started = true;
         session.shown = creditOf(*state);

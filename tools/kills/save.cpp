@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <set>
 
@@ -114,6 +115,12 @@ std::int64_t unitPrice(const Snapshot& save, const Bonus& bonus, std::int64_t he
     return price;
 }
 
+/// What the day's reward pays on each day of its streak.
+std::int64_t dailyReward(int day) {
+    constexpr std::array<std::int64_t, 5> AMOUNTS{100, 500, 1000, 5000, 10000};
+    return day >= 1 && day <= 5 ? AMOUNTS[static_cast<std::size_t>(day - 1)] : 0;
+}
+
 /// The store id of a coin pack's product, if it is one.
 std::optional<int> packOf(const std::string& product) {
     if (!product.starts_with(PACK_PRODUCT))
@@ -196,6 +203,8 @@ Snapshot readSave(const std::filesystem::path& file) {
     }
     save.maxInFlight = static_cast<int>(whole(config["max_in_flight"]).value_or(1));
     save.selectedPilot = static_cast<int>(whole(config["selected_pilot"]).value_or(1));
+    save.dailyTime = config["daily_reward_time"];
+    save.dailyDay = static_cast<int>(whole(config["daily_reward_count"]).value_or(1));
     save.read = true;
     return save;
 }
@@ -323,6 +332,14 @@ std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after
             earned += (count - was) * after.price.at(*pack);
     }
 
+    // A day's reward collected in between pays the day of the streak that was due, or the first
+    // day once the streak has lapsed.
+    std::set<std::int64_t> daily{0};
+    if (after.dailyTime != before.dailyTime) {
+        daily.insert(dailyReward(before.dailyDay));
+        daily.insert(dailyReward(1));
+    }
+
     const std::int64_t credit = *after.credit;
     if (shopping) {
         std::set<std::int64_t> expected;
@@ -330,7 +347,8 @@ std::vector<std::string> agreement(const Snapshot& before, const Snapshot& after
             std::int64_t paid = spent;
             for (std::size_t i = 0; i < mayBeFree.size(); ++i)
                 paid += subset & (std::size_t{1} << i) ? mayBeFree[i] : 0;
-            expected.insert(*before.credit - paid + earned);
+            for (const std::int64_t reward : daily)
+                expected.insert(*before.credit - paid + earned + reward);
         }
         if (!expected.contains(credit))
             problems.push_back(fmt::format("the credit went from {} to {}, but the goods that "

@@ -32,6 +32,9 @@ struct Snapshot {
     std::map<int, std::int64_t> units;
     int maxInFlight = 1;
     int selectedPilot = 1;
+    /// The day's reward: when it was last collected, and the day of the streak that comes next.
+    std::string dailyTime;
+    int dailyDay = 1;
     /// Product to the receipts recorded for it.
     std::map<std::string, int> receipts;
     std::vector<std::string> problems;

@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/display/object.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ struct SceneState {
     double score = 0;
     /// The coins the attempt has earned so far, as its counter shows them.
     int coins = 0;
-    int credit = 0;
+    std::int64_t credit = 0;
     /// On the screen, in content units.
     std::optional<Vec2> hero;
     /// The leader's energy as a share of its full energy.

@@ -7,6 +7,7 @@
 #include "scenes/game/run_records.h"
 #include "world/populator.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -20,7 +21,7 @@ struct FeedFacts {
     int simulationLevel = parameters::SIMULATION_NONE;
     /// The held weather condition, in the weather mode.
     std::optional<std::string> condition;
-    int credit = 0;
+    std::int64_t credit = 0;
     /// The hour of the level's clock: the local time moved on by the level's delay.
     int hour = 12;
     int sunriseHour = 6;

@@ -277,7 +277,7 @@ FeedFacts RunFeed::facts() const {
     Services& s = scene_.services();
     const RunRecords& records = scene_.records();
     FeedFacts facts{.simulationLevel = records.simulationVars.simulationLevel,
-                    .credit = static_cast<int>(s.gamestate.getCredit())};
+                    .credit = s.gamestate.getCredit()};
     if (records.simulationVars.weatherCondition)
         facts.condition = records.simulationVars.weatherCondition->condition;
     // The level's clock: the local time moved on by the level's delay.
