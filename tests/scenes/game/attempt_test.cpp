@@ -46,8 +46,8 @@ TEST(ResetGame, StartsTheAttemptFromTheLeaderAndTheLevel) {
     EXPECT_DOUBLE_EQ(vars.character_speed, 5.5);
     EXPECT_NEAR(vars.pilotStartEnergy, 4.2, 1e-12); // 3 × 1.4
     EXPECT_EQ(records.physicsVars.gravity, 18.5);
-    EXPECT_NEAR(vars.mothership_acceleration, 0.00003, 1e-15); // × 1.5 from level 11
-    EXPECT_DOUBLE_EQ(vars.initialBoostDistance, 37125);        // 27500 × 13.5 / 10
+    EXPECT_NEAR(vars.mothership_acceleration, 0.000225, 1e-15); // × 1.5 from level 11
+    EXPECT_DOUBLE_EQ(vars.initialBoostDistance, 37125);         // 27500 × 13.5 / 10
     EXPECT_FALSE(vars.comboStartTimestamp);
     EXPECT_FALSE(vars.lastComboTime);
     EXPECT_TRUE(records.achievementVars.neverTouched);

@@ -45,9 +45,9 @@ TEST(Physics, PilotStatsNeverDropBelowATenth) {
 }
 
 TEST(Physics, MothershipAccelerationGrowsWithTheLevelUpToHalfAgain) {
-    // 0.00002 × min(1.5, 0.05 L + 0.95)
+    // 0.00015 × min(1.5, 0.05 L + 0.95)
     const std::pair<int, double> rows[] = {
-        {1, 0.00002}, {5, 0.000024}, {10, 0.000029}, {11, 0.00003}, {15, 0.00003}};
+        {1, 0.00015}, {5, 0.00018}, {10, 0.0002175}, {11, 0.000225}, {15, 0.000225}};
     for (const auto& [level, acceleration] : rows)
         EXPECT_NEAR(mothershipAccelerationFor(level), acceleration, 1e-15) << level;
 }
@@ -165,16 +165,16 @@ protected:
 };
 
 TEST_F(SpeedTest, TheMothershipGainsItsAccelerationEachMillisecond) {
-    // Level 1: 4 + 0.00002 × 1000 ms after 30 frames.
+    // Level 1: 4 + 0.00015 × 1000 ms after 30 frames.
     for (int n = 1; n <= 30; ++n)
         step(n * FRAME);
-    EXPECT_NEAR(vars.mothership_speed, 4.02, 1e-12);
+    EXPECT_NEAR(vars.mothership_speed, 4.15, 1e-12);
 
-    // From level 11 half again as fast: 4 + 0.00003 × 1000.
+    // From level 11 half again as fast: 4 + 0.000225 × 1000.
     vars.mothership_speed = 4;
     vars.mothership_acceleration = mothershipAccelerationFor(11);
     step(0, 1000);
-    EXPECT_NEAR(vars.mothership_speed, 4.03, 1e-12);
+    EXPECT_NEAR(vars.mothership_speed, 4.225, 1e-12);
 
     vars.mothership_speed = 19.99;
     step(0, 1000);
@@ -185,8 +185,8 @@ TEST_F(SpeedTest, AStrongCloakAndTheFogChangeTheMothershipsPace) {
     vars.onCloak = true;
     vars.power_levels->cloak = 5;
     vars.mothership_speed = 4.5;
-    step(0, 1000); // 4.5 − 0.00002 × 2.5 × 1000
-    EXPECT_NEAR(vars.mothership_speed, 4.45, 1e-12);
+    step(0, 1000); // 4.5 − 0.00015 × 2.5 × 1000
+    EXPECT_NEAR(vars.mothership_speed, 4.125, 1e-12);
     vars.mothership_speed = 4.01;
     step(0, 1000);
     EXPECT_EQ(vars.mothership_speed, 4) << "never below its start";
@@ -198,7 +198,7 @@ TEST_F(SpeedTest, AStrongCloakAndTheFogChangeTheMothershipsPace) {
     EXPECT_EQ(vars.mothership_speed, 5) << "lost in the fog low down";
     updateSpeedAndPowers(vars,
                          {.baseSpeed = 5, .now = 0, .dt = 1000, .fog = true, .heroHigh = true});
-    EXPECT_NEAR(vars.mothership_speed, 5.03, 1e-12); // 5 + 0.00002 × 1.5 × 1000
+    EXPECT_NEAR(vars.mothership_speed, 5.225, 1e-12); // 5 + 0.00015 × 1.5 × 1000
 }
 
 TEST_F(SpeedTest, PickupsThrowTheHeroForwardFadingOverTheirDuration) {

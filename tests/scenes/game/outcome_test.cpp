@@ -42,8 +42,8 @@ TEST(RunOutcome, WorksOutTheScoreCoinsRecordsAndEvents) {
     // Score: (1500 − 2 × 50 + 25 coins + 50 × 2 crystals) × (0.11 × 2 + 0.89 = 1.11)
     //      = 1525 × 1.11 = 1692.75 → 1693.
     EXPECT_EQ(outcome.score, 1693);
-    // Coins: (0.25 × 20 + 1 × 5 + 8 × 1 + 8 × 2 = 34) × (0.35 + 0.075 × 2 = 0.5) × 5 = 85.
-    EXPECT_EQ(outcome.gainedCoins, 85);
+    // Coins: (0.25 × 20 + 1 × 5 + 8 × 1 + 8 × 2 = 34) × (0.35 + 0.075 × 2 = 0.5) × 6 = 102.
+    EXPECT_EQ(outcome.gainedCoins, 102);
     EXPECT_TRUE(outcome.isScoreRecord);
     EXPECT_FALSE(outcome.isDistanceRecord);
     EXPECT_EQ(outcome.crystals[0], (CrystalFlags{1, 0, 0}));

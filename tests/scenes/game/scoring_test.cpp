@@ -46,9 +46,9 @@ TEST(Coins, WeighTiersAndCrystalsThenTheLevelAndTheRatio) {
     vars.collected_objects.at(ItemType::coin, 2).amount = 4;
     vars.crystals_status.at(1, 2).collected = true;
     vars.coinBonus = 200;
-    // coins 0.25 × 10 + 1 × 4 = 6.5; crystals 8 × 2 = 16; (22.5) × 0.425 × 5 = 47.8125 → 48;
+    // coins 0.25 × 10 + 1 × 4 = 6.5; crystals 8 × 2 = 16; (22.5) × 0.425 × 6 = 57.375 → 57;
     // the bonus is added unscaled.
-    EXPECT_EQ(gainedCoins(vars), 248);
+    EXPECT_EQ(gainedCoins(vars), 257);
 }
 
 TEST(Coins, AreCappedBeforeTheLevelFactor) {
@@ -58,8 +58,8 @@ TEST(Coins, AreCappedBeforeTheLevelFactor) {
     for (int level = 1; level <= parameters::TOTAL_LEVELS; ++level)
         for (int type = 1; type <= 3; ++type)
             vars.crystals_status.at(level, type).collected = true; // 15 × (8 + 16 + 24) = 720
-    // (1000 + 720) × (0.35 + 0.075 × 15 = 1.475) × 5 = 12685
-    EXPECT_EQ(gainedCoins(vars), 12685);
+    // (1000 + 720) × (0.35 + 0.075 × 15 = 1.475) × 6 = 15222
+    EXPECT_EQ(gainedCoins(vars), 15222);
 }
 
 TEST(Levels, PayCoinsForFirstArrivalsUpToLevelTen) {
