@@ -27,6 +27,12 @@
 namespace wobbletrek::game {
 namespace {
 
+/// Whether the held weather's word names that kind of storm.
+bool stormy(const SimulationVars& sky, std::string_view kind) {
+    return sky.weatherCondition && sky.weatherCondition->condition &&
+           sky.weatherCondition->condition->find(kind) != std::string::npos;
+}
+
 constexpr std::string_view MAIN_LOOP = "gameMainLoop";
 /// A star fired with no more lead than this earns "almost".
 constexpr double ALMOST_CAUGHT = 0.02;
@@ -105,6 +111,8 @@ struct GameScene::Impl {
     /// The red of a hit: a red veil that darkens the picture, and a red glow round its edges.
     Group* damageOverlay = nullptr;
     bool damageFlashing = false;
+    /// Brings the next flash of a storm; none under a calm sky.
+    Timer lightning;
     /// What the chase bar was last given: the lead over the mothership, 1 and more far ahead.
     double chaseShown = 1;
     Rect* fadeCurtain = nullptr;
@@ -607,6 +615,7 @@ void GameScene::teardown() {
     impl_->touchEnabled = false;
     if (rescue_)
         rescue_->cancel();
+    impl_->lightning.cancel();
     if (levelBanner_)
         levelBanner_->cancel();
     if (tutorial_)
@@ -678,6 +687,11 @@ void GameScene::resetAll() {
     heroVelocity_ = 0;
     if (Mothership* ship = mothership())
         ship->setExpression(Expression::relaxed);
+    impl_->lightning.cancel();
+    if (records_.simulationVars.simulationLevel > parameters::SIMULATION_DAYNIGHT &&
+        (stormy(records_.simulationVars, "thunderstorm") ||
+         stormy(records_.simulationVars, "hurricane")))
+        armLightning();
     services_.mixer.play("MOTHERSHIP_SINGING_SOUND_INDEX",
                          {.channel = "mothership", .loops = SoundOptions::FOREVER});
 }
@@ -901,12 +915,31 @@ void GameScene::pauseGame() {
     pausePage_->show();
 }
 
+void GameScene::armLightning() {
+    Random& random = services_.engine.random();
+    const SimulationVars& sky = records_.simulationVars;
+    const auto [fewest, most] = stormy(sky, "thunderstorm") ? std::pair{6, 12}
+                                : stormy(sky, "hurricane")  ? std::pair{2, 4}
+                                                            : std::pair{10, 16};
+    const int wait = random.random(fewest * lightningUnit, most * lightningUnit);
+    impl_->lightning = services_.engine.runtime().timers.performWithDelay(
+        wait, guarded([this] {
+            // A freeze or the red crystal's blast holds the sky still; the storm goes on.
+            const CrystalPowers& crystals = vars().crystalPowers;
+            if (!crystals.freezeEndTime && !crystals.explodeStartTime && world_)
+                world_->animateLightning(
+                    services_.engine.random().random(lightningMin, lightningUnit));
+            armLightning();
+        }));
+}
+
 void GameScene::pauseWorld() {
     for (const char* group : {"collectable", "towers", "weather"})
         if (auto records = world_->parallax().getGroup(group))
             for (WorldObject* record : *records)
                 if (DisplayObject* shown = record->displayObject())
                     shown->pause();
+    impl_->lightning.pause();
     eachFigure(&Character::pause);
 }
 
@@ -918,6 +951,7 @@ void GameScene::resumeWorld() {
                     shown->resume();
     for (Group* layer : {layers_.particles, layers_.shooting})
         eachChildBackwards(layer, [](DisplayObject& child) { child.resume(); });
+    impl_->lightning.resume();
     eachFigure(&Character::resume);
 }
 

@@ -274,6 +274,8 @@ private:
     void updateEscape(const FrameEvent& event);
     void placeCamera();
     void eachFigure(void (Character::*what)());
+    /// The next flash of a storm, at a random moment that suits the storm.
+    void armLightning();
     void pauseWorld();
     void resumeWorld();
     void spendCrystal();

@@ -54,6 +54,34 @@ TEST_F(GameSceneTest, AnIdleHeroEscapesAndIsLost) {
     shot("captured");
 }
 
+TEST_F(GameSceneTest, AThunderstormFlashesEveryTwelveToTwentyFourSecondsAndACalmSkyNever) {
+    GameScene& scene = enter();
+    runFor(600);
+    World& world = *scene.world();
+    const auto flashesIn = [&](Millis span) {
+        int flashes = 0;
+        bool was = world.lightningRunning();
+        for (Millis waited = 0; waited < span; waited += FRAME_TIME) {
+            runFor(FRAME_TIME);
+            flashes += world.lightningRunning() && !was;
+            was = world.lightningRunning();
+        }
+        return flashes;
+    };
+    scene.records().simulationVars = {.simulationLevel = parameters::SIMULATION_WEATHER,
+                                      .weatherCondition =
+                                          WeatherCondition{.condition = "thunderstorm"}};
+    scene.resetAll();
+    EXPECT_EQ(flashesIn(11'900), 0) << "not before twelve seconds";
+    const int flashes = flashesIn(48'500);
+    EXPECT_GE(flashes, 2) << "one at least every 24 s and its flash";
+    EXPECT_LE(flashes, 5);
+
+    scene.records().simulationVars.weatherCondition = WeatherCondition{.condition = "clear"};
+    scene.resetAll();
+    EXPECT_EQ(flashesIn(40'000), 0);
+}
+
 TEST_F(GameSceneTest, APauseInTheEscapeLosesNoEscapeTime) {
     GameScene& scene = enter();
     runFor(600);
