@@ -63,22 +63,22 @@ TEST(CrashPlanTest, AFriendWithoutARecordedDistanceGetsARandomOneWithinTheLevel)
 }
 
 TEST(CrashPlanTest, AtMostSixteenAndSkippedEntriesDoNotCount) {
-    std::vector<FriendStruct> list{player()};
-    for (int i = 0; i < 20; ++i)
-        list.push_back(friendAt("f" + std::to_string(i), 1, 100 + i));
-    for (int i = 0; i < 10; ++i)
-        list.push_back(friendAt("old" + std::to_string(i), 1, -1 - i * 0.0));
-    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
-        Random random(seed);
-        // At level 2 every entry of level 1 lies behind, unless its distance passes 1000.
-        std::vector<FriendStruct> mixed = list;
-        for (int i = 0; i < 20; ++i)
-            mixed[static_cast<std::size_t>(i + 1)].distance = 1100 + i;
-        const auto plans = planCrashSites(mixed, 2, random);
-        EXPECT_EQ(plans.size(), 16u);
-        for (const CrashPlan& plan : plans) {
-            EXPECT_FALSE(plan.friendInfo.isPlayer);
-            EXPECT_GT(plan.distance, 0);
+    // At level 2 a friend of level 1 lies ahead only with a distance past 1000.
+    const auto listOf = [](int eligible) {
+        std::vector<FriendStruct> list{player()};
+        for (int i = 0; i < eligible; ++i)
+            list.push_back(friendAt("f" + std::to_string(i), 1, 1100 + i));
+        for (int i = 0; i < 10; ++i)
+            list.push_back(friendAt("old" + std::to_string(i), 1, -1));
+        return list;
+    };
+    for (const int eligible : {16, 20}) {
+        for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+            Random random(seed);
+            const auto plans = planCrashSites(listOf(eligible), 2, random);
+            EXPECT_EQ(plans.size(), 16u) << eligible << " eligible, seed " << seed;
+            for (const CrashPlan& plan : plans)
+                EXPECT_EQ(plan.friendInfo.name.front(), 'f');
         }
     }
     Random random(3);
@@ -120,6 +120,22 @@ TEST_F(CrashSitesTest, AWreckAppearsWithItsNameWhenTheCameraReachesIt) {
     shot("crash-site");
     // The smoke keeps coming while the wreck is shown.
     EXPECT_FALSE(scene.over());
+}
+
+TEST_F(CrashSitesTest, ARestartTakesShownWrecksAwayAndPlacesTheListAgain) {
+    GameScene& scene = enterPlay();
+    game::CrashSites& sites = *scene.crashSites();
+    // Right under the camera: made at the next check.
+    sites.place({friendAt("Grace Hopper", scene.vars().current_level, 1), player()},
+                scene.vars().world_X_offset, scene.vars().current_level);
+    fly(scene, Skill::expert, 300);
+    ASSERT_EQ(sites.shownNames(), std::vector<std::string>{"Grace"});
+    scene.restartGame();
+    runFor(500);
+    // The friends service knows only the player here.
+    EXPECT_EQ(scene.crashSites(), &sites);
+    EXPECT_EQ(sites.count(), 0);
+    EXPECT_TRUE(sites.shownNames().empty());
 }
 
 TEST_F(CrashSitesTest, NoWrecksInTheTutorial) {
