@@ -2,6 +2,7 @@
 
 #include "progress/progression.h"
 #include "scenes/game/attempt.h"
+#include "scenes/game/crash_sites.h"
 #include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
@@ -174,6 +175,7 @@ GameScene::GameScene(Group& view, Services& services)
 
     createWorld();
     updateWorldSimulation();
+    createMilestones();
     pausePage_ = std::make_unique<PausePage>(*this);
     plugRun();
 
@@ -420,6 +422,17 @@ void GameScene::createWorld() {
     *holder = mothershipObject_;
 }
 
+void GameScene::createMilestones() {
+    if (crashSites_)
+        crashSites_->clear();
+    if (!world_ || vars().onTutorial)
+        return;
+    if (!crashSites_)
+        crashSites_ = std::make_unique<CrashSites>(services_, world_->parallax(), figureServices(),
+                                                   impl_->particles, content_);
+    crashSites_->place(vars().world_X_offset, vars().current_level);
+}
+
 void GameScene::createLevels() {
     const GameVars& v = vars();
     world_->createLevel(v.count_levels, v.current_level, v.next_level);
@@ -624,6 +637,9 @@ void GameScene::teardown() {
     mothershipObject_.reset();
     *crew_ = Crew{};
     seats_.clear();
+    if (crashSites_)
+        crashSites_->clear();
+    crashSites_.reset();
     if (world_) {
         world_->dispose();
         world_->removeSelf();
@@ -1013,6 +1029,7 @@ void GameScene::restartGame() {
     updateWorldSimulation();
     world_->refreshWorld();
     createLevels();
+    createMilestones();
     playAmbient();
     services_.mixer.stop("coins");
     services_.mixer.stop("effects");

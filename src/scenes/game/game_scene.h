@@ -33,6 +33,7 @@ class FlyerFigure;
 class ResultsPage;
 class Tutorial;
 class LevelBanner;
+class CrashSites;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -194,6 +195,8 @@ public:
     /// The first flight's script, and the hand and advice text that every run shows.
     Tutorial* tutorial() const { return tutorial_.get(); }
     LevelBanner* levelBanner() const { return levelBanner_.get(); }
+    /// The friends' wrecks of this attempt; none in the tutorial.
+    CrashSites* crashSites() const { return crashSites_.get(); }
     /// Where the feed places its items, once a feeder that can is plugged in.
     FeedTarget* feedTarget() const;
     /// Through the powers part; without one only the boost's flag is kept.
@@ -314,6 +317,8 @@ private:
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Tutorial> tutorial_;
     std::unique_ptr<LevelBanner> levelBanner_;
+    std::unique_ptr<CrashSites> crashSites_;
+    void createMilestones();
 };
 
 } // namespace wobbletrek::game
