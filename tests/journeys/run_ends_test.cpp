@@ -1,7 +1,7 @@
 // The ends of a run and the ways back into it, flown through the driver over a prepared save: a
 // capture and a destruction with their rescues, a wingman who takes the lead, a level boundary
 // with its first-arrival reward, and a run that repeats itself to the last pixel.
-#include "journeys/process.h"
+#include "journeys/prepared_save.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,96 +17,10 @@
 namespace wobbletrek::journeys {
 namespace {
 
-/// Starts the game once so that it lays out its save, and leaves it on the title.
-const std::string LAY_OUT_THE_SAVE = "until scene app.pages.menu 20000\nuntil ready true 15000\n";
-
-/// From the title through the levels and the loading page into a run that takes its first touch.
-const std::string INTO_THE_RUN = "until scene app.pages.menu 20000\nuntil ready true 15000\n"
-                                 "press playButton\nuntil page 3 5000\nuntil ready true 15000\n"
-                                 "press playButton\nuntil page 4 5000\n"
-                                 "until scene app.pages.game 20000\nuntil ready true 10000\n";
-
-/// The day that every journey here starts on, and the same moment as the save keeps it.
-const std::string TODAY = "2026-06-21T12:30:00Z";
-constexpr const char* TODAY_SECONDS = "1782045000";
-
-/// A player who has seen the tutorial and taken today's reward: the title leads straight on and
-/// every run starts as an ordinary one.
-std::string returningPlayer() {
-    return std::string("UPDATE configuration SET value = '0' WHERE name = 'tutorial';"
-                       "UPDATE configuration SET value = '") +
-           TODAY_SECONDS + "' WHERE name = 'daily_reward_time';";
-}
-
-std::string configurationRow(const std::string& name, const std::string& value) {
-    return "UPDATE configuration SET value = '" + value + "' WHERE name = '" + name + "';";
-}
-
-std::string firstValue(const std::filesystem::path& save, const std::string& sql) {
-    std::string value;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-        if (statement && sqlite3_step(statement) == SQLITE_ROW)
-            if (const auto* text = sqlite3_column_text(statement, 0))
-                value = reinterpret_cast<const char*>(text);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-std::string configuration(const std::filesystem::path& data, const std::string& name) {
-    return firstValue(data / "db.sqlite",
-                      "SELECT value FROM configuration WHERE name = '" + name + "'");
-}
-
-std::vector<nlohmann::json> answers(const std::string& out) {
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("{"))
-            states.push_back(nlohmann::json::parse(line));
-    return states;
-}
-
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
-
-/// A save in a scratch folder that the game has laid out and the test has then changed.
-class PreparedSave {
-public:
-    PreparedSave(const Scratch& scratch, const std::string& name, const std::string& changes)
-        : scratch_(scratch), data_(scratch.path() / name) {
-        const Outcome laid = run({DRIVE_PROGRAM, "--data", data_.string(), "--date", TODAY,
-                                  scratch.write(name + "-layout", LAY_OUT_THE_SAVE).string()},
-                                 scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
-        EXPECT_EQ(laid.status, 0) << laid.err;
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open((data_ / "db.sqlite").c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, changes.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
-
-    const std::filesystem::path& data() const { return data_; }
-
-    /// Runs a script over the save with a fixed seed and date.
-    Outcome fly(const std::string& script, const std::string& seed = "7") const {
-        return run({DRIVE_PROGRAM, "--data", data_.string(), "--seed", seed, "--date", TODAY,
-                    scratch_.write("script", script).string()},
-                   scratch_.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
-    }
-
-private:
-    const Scratch& scratch_;
-    std::filesystem::path data_;
-};
 
 /// The first touch, then no other: the hero sinks to the floor of its band and flies there.
 const std::string START_AND_LET_GO = "fly 7000 idle\nstate\n";
