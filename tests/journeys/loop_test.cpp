@@ -1,6 +1,7 @@
 // The whole loop over two launches: a new player's tutorial and first run to its results, the
 // program ended, and a second launch on the same save that finds the coins and the bests again.
 #include "journeys/process.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,30 +26,6 @@ const std::string INTO_THE_RUN =
 /// Flies casually until the attempt is lost and lets its results count up.
 const std::string TO_THE_RESULTS = "fly 120000 casual\nfly 120000 casual\nfly 120000 casual\n"
                                    "until phase gameover 10000\nwait 4000\nstate\n";
-
-std::string firstValue(const std::filesystem::path& save, const std::string& sql) {
-    std::string value;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-        if (statement && sqlite3_step(statement) == SQLITE_ROW)
-            if (const auto* text = sqlite3_column_text(statement, 0))
-                value = reinterpret_cast<const char*>(text);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-std::vector<nlohmann::json> answers(const std::string& out) {
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("{"))
-            states.push_back(nlohmann::json::parse(line));
-    return states;
-}
 
 /// The bests the results page shows, by the label above them: "Score" and "Distance".
 std::map<std::string, long long> bestsShown(const nlohmann::json& state) {

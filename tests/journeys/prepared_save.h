@@ -3,6 +3,7 @@
 #pragma once
 
 #include "journeys/process.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,33 +43,9 @@ inline std::string configurationRow(const std::string& name, const std::string& 
     return "UPDATE configuration SET value = '" + value + "' WHERE name = '" + name + "';";
 }
 
-inline std::string firstValue(const std::filesystem::path& save, const std::string& sql) {
-    std::string value;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-        if (statement && sqlite3_step(statement) == SQLITE_ROW)
-            if (const auto* text = sqlite3_column_text(statement, 0))
-                value = reinterpret_cast<const char*>(text);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
 inline std::string configuration(const std::filesystem::path& data, const std::string& name) {
     return firstValue(data / "db.sqlite",
                       "SELECT value FROM configuration WHERE name = '" + name + "'");
-}
-
-inline std::vector<nlohmann::json> answers(const std::string& out) {
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("{"))
-            states.push_back(nlohmann::json::parse(line));
-    return states;
 }
 
 /// A save in a scratch folder that the game has laid out and the test has then changed.

@@ -1,6 +1,7 @@
 // A new player's runs, start to end: the menu into the run, the tutorial, an ordinary run lost to
 // its results, another attempt, and the way back to the levels; what the save keeps of them.
 #include "journeys/process.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,30 +25,6 @@ const std::string INTO_THE_RUN =
 const std::string LOSE_TO_THE_RESULTS = "fly 120000 casual\nfly 120000 casual\nfly 120000 casual\n"
                                         "state\nuntil phase gameover 10000\n"
                                         "press tryAgainButton\n";
-
-std::string firstValue(const std::filesystem::path& save, const std::string& sql) {
-    std::string value;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-        if (statement && sqlite3_step(statement) == SQLITE_ROW)
-            if (const auto* text = sqlite3_column_text(statement, 0))
-                value = reinterpret_cast<const char*>(text);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-std::vector<nlohmann::json> answers(const std::string& out) {
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("{"))
-            states.push_back(nlohmann::json::parse(line));
-    return states;
-}
 
 TEST(RunJourney, TheTutorialThenTwoLostRunsCountTheirCoinsAndLeadBackToTheLevels) {
     const Scratch scratch;

@@ -2,6 +2,7 @@
 // it is lost, its results, another attempt, and the window closed; the save keeps the outcome.
 #include "journeys/close_window.h"
 #include "journeys/process.h"
+#include "journeys/states.h"
 #include "journeys/virtual_screen.h"
 
 #include <gtest/gtest.h>
@@ -28,22 +29,6 @@ constexpr Place MIDDLE{284, 160};
 constexpr Place TITLE_PLAY{284, 230};
 constexpr Place LEVELS_PLAY{284, 214};
 constexpr Place TRY_AGAIN{45, 275};
-
-std::string number(const std::filesystem::path& save, const std::string& sql) {
-    std::string value;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 1000);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-        if (statement && sqlite3_step(statement) == SQLITE_ROW)
-            if (const auto* text = sqlite3_column_text(statement, 0))
-                value = reinterpret_cast<const char*>(text);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
 
 /// How many times the log tells of a run's first level being made.
 std::size_t levelsMade(const std::string& log) {
@@ -119,16 +104,16 @@ TEST_F(WindowLoop, ARunHeldUpUntilLostShowsItsResultsAgainAndClosesWithItsOutcom
     std::this_thread::sleep_for(300ms);
     xdotool({"mousedown", "1"});
     const auto give_up = std::chrono::steady_clock::now() + 40s;
-    while (number(save(), "SELECT count(*) FROM scores") == "0" &&
+    while (firstValue(save(), "SELECT count(*) FROM scores") == "0" &&
            std::chrono::steady_clock::now() < give_up && game.running())
         std::this_thread::sleep_for(500ms);
     xdotool({"mouseup", "1"});
     const std::string score =
-        number(save(), "SELECT value FROM scores WHERE name = 'classic' AND type = 'score'");
+        firstValue(save(), "SELECT value FROM scores WHERE name = 'classic' AND type = 'score'");
     ASSERT_FALSE(score.empty()) << "the run was not lost in time: " << game.out();
     EXPECT_GT(std::stod(score), 0);
     const std::string credit =
-        number(save(), "SELECT value FROM configuration WHERE name = 'credit'");
+        firstValue(save(), "SELECT value FROM configuration WHERE name = 'credit'");
     EXPECT_GT(std::stoll(credit), 0) << "the daily reward and the run's coins";
 
     // The results count up, then their button starts another attempt in the same scene, whose
@@ -143,9 +128,10 @@ TEST_F(WindowLoop, ARunHeldUpUntilLostShowsItsResultsAgainAndClosesWithItsOutcom
     ASSERT_TRUE(askToClose(screen_.name(), window));
     EXPECT_EQ(game.wait(20), 0) << game.err();
     EXPECT_EQ(game.err().find("wobbletrek:"), std::string::npos) << game.err();
-    EXPECT_EQ(number(save(), "SELECT value FROM scores WHERE name = 'classic' AND type = 'score'"),
-              score);
-    EXPECT_EQ(number(save(), "SELECT value FROM configuration WHERE name = 'credit'"), credit);
+    EXPECT_EQ(
+        firstValue(save(), "SELECT value FROM scores WHERE name = 'classic' AND type = 'score'"),
+        score);
+    EXPECT_EQ(firstValue(save(), "SELECT value FROM configuration WHERE name = 'credit'"), credit);
 }
 
 } // namespace
