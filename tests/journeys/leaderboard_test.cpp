@@ -1,6 +1,7 @@
 // The leaderboard against the sandbox: a player logged in to the social network sees the friends
 // who play, with the scores and pictures the poller fetched, and leaves by the close button.
 #include "journeys/process.h"
+#include "journeys/sandbox.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -15,56 +16,6 @@
 
 namespace wobbletrek::journeys {
 namespace {
-
-/// The sandbox on a free port, and the settings that point the game at it.
-class Sandbox {
-public:
-    explicit Sandbox(const Scratch& scratch)
-        : settings_(scratch.path() / "settings.toml"),
-          process_({SANDBOX_PROGRAM, "--port", "0", "--write-settings", settings_.string()},
-                   scratch.path()) {
-        const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)");
-        for (int tries = 0; tries < 200 && port_ == 0; ++tries) {
-            std::smatch found;
-            const std::string out = process_.out();
-            if (std::regex_search(out, found, listening) && std::filesystem::exists(settings_))
-                port_ = std::stoi(found[1]);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
-    ~Sandbox() {
-        process_.signal(SIGTERM);
-        process_.wait(5);
-    }
-
-    int port() const { return port_; }
-    const std::filesystem::path& settings() const { return settings_; }
-
-    /// A user token from the social network's login dialog, which the sandbox approves at once.
-    std::string userToken() const {
-        std::ifstream in(settings_);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        std::smatch id;
-        if (!std::regex_search(text, id, std::regex("app_id = \"([0-9]+)\"")))
-            return {};
-        httplib::Client client("127.0.0.1", port_);
-        const std::string app = id[1];
-        const auto reply =
-            client.Get("/dialog/oauth?response_type=token&client_id=" + app + "&redirect_uri=fb" +
-                       app + "://authorize&scope=publish_stream");
-        std::smatch token;
-        const std::string location = reply ? reply->get_header_value("Location") : "";
-        return std::regex_search(location, token, std::regex("access_token=([^&]+)"))
-                   ? token[1].str()
-                   : std::string();
-    }
-
-private:
-    std::filesystem::path settings_;
-    Process process_;
-    int port_ = 0;
-};
 
 bool shows(const std::vector<std::string>& shown, const std::string& text) {
     return std::ranges::find(shown, text) != shown.end();

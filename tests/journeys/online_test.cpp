@@ -1,6 +1,7 @@
 // Journeys online: the game against the sandbox that a test starts on a free port, and the same
 // game without settings, which must not reach any host at all.
 #include "journeys/process.h"
+#include "journeys/sandbox.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,57 +17,6 @@
 
 namespace wobbletrek::journeys {
 namespace {
-
-/// The sandbox program on a free loopback port, with the settings that point at it.
-class Sandbox {
-public:
-    explicit Sandbox(const Scratch& scratch)
-        : settings_(scratch.path() / "settings.toml"),
-          process_({SANDBOX_PROGRAM, "--port", "0", "--write-settings", settings_.string()},
-                   scratch.path()) {
-        const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)");
-        for (int tries = 0; tries < 200 && port_ == 0; ++tries) {
-            std::smatch found;
-            const std::string out = process_.out();
-            if (std::regex_search(out, found, listening) && std::filesystem::exists(settings_))
-                port_ = std::stoi(found[1]);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
-    ~Sandbox() {
-        process_.signal(SIGTERM);
-        process_.wait(5);
-    }
-
-    int port() const { return port_; }
-    const std::filesystem::path& settings() const { return settings_; }
-
-    nlohmann::json get(const std::string& path) const {
-        httplib::Client client("127.0.0.1", port_);
-        client.set_read_timeout(5, 0);
-        const auto reply = client.Get(path);
-        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
-    }
-    nlohmann::json requests() const { return get("/sandbox/requests"); }
-    /// The requests whose path is `path`.
-    std::vector<nlohmann::json> requestsTo(const std::string& path) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& request : requests())
-            if (request.value("path", "") == path)
-                found.push_back(request);
-        return found;
-    }
-    nlohmann::json activity(const std::string& kind) const {
-        const nlohmann::json all = get("/sandbox/activity");
-        return all.contains(kind) ? all[kind] : nlohmann::json::array();
-    }
-
-private:
-    std::filesystem::path settings_;
-    Process process_;
-    int port_ = 0;
-};
 
 /// One run of the driver over a data folder that outlives it.
 struct Drive {

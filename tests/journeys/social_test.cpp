@@ -1,6 +1,7 @@
 // Journeys on the social page against the sandbox: every deal taken as a player would, the credit
 // it pays, a like that waits for the page to be visited, and a refused post that pays nothing.
 #include "journeys/process.h"
+#include "journeys/sandbox.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,40 +17,6 @@
 
 namespace wobbletrek::journeys {
 namespace {
-
-/// The sandbox on a free loopback port, and the settings that point the game at it.
-class Sandbox {
-public:
-    explicit Sandbox(const Scratch& scratch)
-        : settings_(scratch.path() / "settings.toml"),
-          process_({SANDBOX_PROGRAM, "--port", "0", "--write-settings", settings_.string()},
-                   scratch.path()) {
-        const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)");
-        for (int tries = 0; tries < 200 && port_ == 0; ++tries) {
-            std::smatch found;
-            const std::string out = process_.out();
-            if (std::regex_search(out, found, listening) && std::filesystem::exists(settings_))
-                port_ = std::stoi(found[1]);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
-    ~Sandbox() {
-        process_.signal(SIGTERM);
-        process_.wait(5);
-    }
-    int port() const { return port_; }
-    const std::filesystem::path& settings() const { return settings_; }
-    void post(const std::string& path) const {
-        httplib::Client client("127.0.0.1", port_);
-        client.Post(path);
-    }
-
-private:
-    std::filesystem::path settings_;
-    Process process_;
-    int port_ = 0;
-};
 
 /// The driver over one data folder, with a stand-in for the desktop's opener that visits the
 /// address as a browser would and notes it.
