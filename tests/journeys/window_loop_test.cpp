@@ -103,7 +103,8 @@ TEST_F(WindowLoop, ARunHeldUpUntilLostShowsItsResultsAgainAndClosesWithItsOutcom
     click(window, MIDDLE);
     std::this_thread::sleep_for(300ms);
     xdotool({"mousedown", "1"});
-    const auto give_up = std::chrono::steady_clock::now() + 40s;
+    // The window's clock is the wall's: on a loaded machine the frames, and so the run, slow down.
+    const auto give_up = std::chrono::steady_clock::now() + 120s;
     while (firstValue(save(), "SELECT count(*) FROM scores") == "0" &&
            std::chrono::steady_clock::now() < give_up && game.running())
         std::this_thread::sleep_for(500ms);

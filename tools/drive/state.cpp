@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include "engine/engine.h"
+#include "shell/shadow_text.h"
 
 namespace wobbletrek::drive {
 namespace {
@@ -25,12 +26,18 @@ nlohmann::json widgets(const Pressables& pressables) {
     return list;
 }
 
-/// Counts what stands on the stage, and gathers the texts that show.
-void walk(const DisplayObject& object, bool shown, int& objects, nlohmann::json& texts) {
+/// Counts what stands on the stage, and gathers the texts that show. A text with a shadow is one
+/// text to the player, though it draws its words twice.
+void walk(const DisplayObject& object, bool shown, int& objects, nlohmann::json* texts) {
     ++objects;
     shown = shown && object.getVisibility();
-    if (const auto* text = dynamic_cast<const Text*>(&object); text && shown)
-        texts.push_back(text->getText());
+    if (const auto* text = dynamic_cast<const Text*>(&object); text && shown && texts)
+        texts->push_back(text->getText());
+    if (const auto* shadowed = dynamic_cast<const ShadowText*>(&object);
+        shadowed && shown && texts) {
+        texts->push_back(shadowed->getText());
+        texts = nullptr;
+    }
     if (const auto* group = dynamic_cast<const Group*>(&object))
         for (const DisplayObject* child : group->children())
             walk(*child, shown, objects, texts);
@@ -52,8 +59,8 @@ nlohmann::json state(Engine& engine) {
     int objects = 0;
     auto texts = nlohmann::json::array();
     Stage& stage = engine.display().getCurrentStage();
-    walk(stage, true, objects, texts);
-    walk(stage.overlay(), true, objects, texts);
+    walk(stage, true, objects, &texts);
+    walk(stage.overlay(), true, objects, &texts);
     // The stage and its overlay are the screen, not objects on it.
     objects -= 2;
     return {

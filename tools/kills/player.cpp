@@ -181,9 +181,11 @@ Session play(const GameOptions& options, Activity activity, StopAt stop, int act
         session.started = true;
         session.shown = creditOf(*state);
         // A coin pack paid for before the stop but not yet credited is delivered again by the
-        // phone's store at the start; its receipt is weighed with the rest afterwards.
-        const bool packDelivered = options.device == "ios" && session.shown && before.credit &&
-                                   *session.shown > *before.credit;
+        // phone's store at the start; its receipt is weighed with the rest afterwards. The
+        // sandbox store keeps what it has not finished in the data folder, so a pack bought as
+        // an iPhone is delivered to the next start whatever the device it plays.
+        const bool packDelivered =
+            session.shown && before.credit && *session.shown > *before.credit;
         if (before.credit && session.shown != before.credit && !packDelivered)
             session.problems.push_back(
                 fmt::format("the start shows a credit of {}, the save has {}",
