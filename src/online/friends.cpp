@@ -163,7 +163,7 @@ void Friends::init(std::string_view appId) {
         return;
     initialised_ = true;
     appId_ = std::string(appId);
-    log(fmt::format("gameNetworkManager.init: platform = {}", "desktop"));
+    log(fmt::format("gameNetworkManager.init: platform = {}", p_.platform));
     if (const auto text = p_.files.read(FRIENDS_CACHE_FILE, Folder::temporary)) {
         cache_ = parseFriendsCache(*text).value_or(std::vector<FriendCacheEntry>{});
         log(fmt::format("gameNetworkManager: {} friends in the cache", cache_.size()));
@@ -241,9 +241,12 @@ void Friends::parseFacebookFriends(int page, const GraphReply& reply) {
             continue;
         FriendCacheEntry* known = entry(*id);
         if (!known) {
-            cache_.push_back({.id = *id, .name = textOf(member(item, "name")).value_or("")});
+            cache_.push_back({.id = *id});
             known = &cache_.back();
         }
+        // A name, once known, stays the one the friend was first seen with.
+        if (known->name.empty())
+            known->name = textOf(member(item, "name")).value_or("");
         if (const Json* picture = member(item, "picture"))
             if (const auto url = path(*picture, "data", "url"))
                 known->picture = *url;

@@ -107,6 +107,8 @@ struct FriendsParts {
     const Achievements& achievements;
     const Texts& texts;
     const Logger& logger;
+    /// The platform's name as the device reports it ("simulator" in the simulator), for the log.
+    std::string platform;
     /// The object host that older versions wrote into object addresses. A friend's progress under
     /// it is moved to the host of the save's own addresses, which it is matched against.
     std::string legacyObjectHost;

@@ -152,6 +152,7 @@ Services::Services(Engine& engine_)
                .achievements = achievements,
                .texts = texts,
                .logger = logger,
+               .platform = std::string(device.platformName()),
                .legacyObjectHost =
                    engine_.settings().text(setting::legacyObjectHost, SaveHosts{}.legacyObject),
                .hostReachable =

@@ -104,6 +104,25 @@ TEST_F(FriendsTest, TheNextPageIsAskedForOnlyAfterAPageCameBackWithFriends) {
     EXPECT_EQ(askedOffsets(), (std::vector<std::string>{"0", "50"}));
 }
 
+TEST_F(FriendsTest, AFriendListPageNamesOnlyTheNamelessAndRefreshesEveryPicture) {
+    ASSERT_TRUE(
+        files.write(FRIENDS_CACHE_FILE, Folder::temporary,
+                    R"([{"id":"11","picture":"old"},{"id":"12","name":"Bob","picture":"old"}])"));
+    friendsPage = R"({"data":[
+        {"id":"11","name":"Ann","installed":true,"picture":{"data":{"url":"new11"}}},
+        {"id":"12","name":"Robert","installed":true,"picture":{"data":{"url":"new12"}}}]})";
+    start();
+    logIn();
+    const auto cached = [this](std::string_view id) {
+        return *std::ranges::find(friends.cache(), id, &FriendCacheEntry::id);
+    };
+    ASSERT_TRUE(runUntil([&] { return cached("11").picture == "new11"; }));
+    EXPECT_EQ(cached("11").name, "Ann") << "a cached friend without a name takes the page's";
+    EXPECT_EQ(cached("12").name, "Bob") << "a known name is never replaced";
+    EXPECT_EQ(cached("12").picture, "new12");
+    EXPECT_EQ(friends.cache().size(), 2u);
+}
+
 TEST_F(FriendsTest, OnlyADownloadThatDecodesBecomesAFriendsPicture) {
     const std::string png = pictureBytes(scratch / "made.png");
     ASSERT_FALSE(png.empty());
