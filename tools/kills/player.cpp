@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include "way.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -43,12 +45,6 @@ bool alertOffers(const json& alert, std::string_view button) {
 }
 
 /// The day's reward page covers the title until a touch collects it, at the screen's centre.
-bool showsDailyReward(const json& state) {
-    for (const json& text : state["texts"])
-        if (text.is_string() && text.get<std::string>() == "Tap to collect!")
-            return true;
-    return false;
-}
 constexpr const char* COLLECT_DAILY_REWARD = "wait 600\ntap 284 160\nwait 1500";
 
 class Player {
@@ -64,7 +60,7 @@ public:
             return answer(alert, confirmed);
         if (state["scene"] == GAME)
             return fly(state, confirmed);
-        if (state["scene"] == MENU && showsDailyReward(state))
+        if (state["scene"] == MENU && steer::showsDailyReward(state))
             return COLLECT_DAILY_REWARD;
         if (state["scene"] != MENU || !state["ready"].get<bool>())
             return "wait 500";

@@ -27,9 +27,19 @@ bool offers(const nlohmann::json& state, std::string_view name) {
         state["widgets"], [&](const nlohmann::json& widget) { return widget["name"] == name; });
 }
 
+bool showsDailyReward(const nlohmann::json& state) {
+    return std::ranges::any_of(state["texts"], [](const nlohmann::json& text) {
+        return text.is_string() && text.get<std::string>() == "Tap to collect!";
+    });
+}
+
 std::string nextStepBack(const nlohmann::json& state, int attempt) {
     if (!state["alert"].is_null())
         return "answer 0";
+    // The day's reward can come up on the way to the title too, while the menu still stands on
+    // the page it leaves.
+    if (showsDailyReward(state))
+        return "tap 160 160\nwait 1500";
     for (const std::string_view name : WAY_BACK)
         if (offers(state, name))
             return "press " + std::string(name);

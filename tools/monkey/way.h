@@ -13,6 +13,9 @@ bool isTitle(const nlohmann::json& state);
 /// Whether a widget of that name can be pressed.
 bool offers(const nlohmann::json& state, std::string_view name);
 
+/// Whether the day's reward covers the menu, waiting for a touch to collect it.
+bool showsDailyReward(const nlohmann::json& state);
+
 /// The next command on the way back, the `attempt`-th in a row: a press, an answer, a tap
 /// that collects the day's reward, or a wait while things move.
 std::string nextStepBack(const nlohmann::json& state, int attempt);
