@@ -5,6 +5,7 @@
 #include "actors/character.h"
 #include "actors/weapons.h"
 #include "shell/sprites.h"
+#include "world/populator.h"
 
 #include <array>
 #include <functional>
@@ -16,7 +17,6 @@
 
 namespace wobbletrek {
 
-enum class TowerType { missile = 1, laser = 2 };
 inline constexpr int TOWER_POWERS = 3;
 
 /// The settings of one tower, by kind and power, for a tower scale.

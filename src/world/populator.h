@@ -12,6 +12,7 @@
 
 namespace wobbletrek {
 
+/// The two kinds of ground tower, by the numbers that a tower is made with.
 enum class TowerType { missile = 1, laser = 2 };
 
 /// One tower of a row.

@@ -95,45 +95,71 @@ std::string_view trim(std::string_view text) {
 
 } // namespace
 
-ClockTime sunTime(SunEvent event, int dayIndex, double latitude, double longitude,
-                  double zoneHours) {
+ClockTime sunTime(SunEvent event, int dayIndex, double latitude, double longitude, double zoneHours,
+                  const SunTrace& trace) {
+    const auto note = [&trace](std::string_view name, double value) {
+        if (trace)
+            trace(name, value);
+    };
     const bool rising = event == SunEvent::sunrise;
+    note("zenith= ", ZENITH);
+    note("doty= ", dayIndex);
     const double lngHour = longitude / 15;
     const double t = dayIndex + ((rising ? 6 : 18) - lngHour) / 24;
+    note("t= ", t);
     const double meanAnomaly = 0.9856 * t - 3.289;
+    note("M= ", meanAnomaly);
     const double trueLongitude = math::mod(
         meanAnomaly + 1.916 * sinDeg(meanAnomaly) + 0.02 * sinDeg(2 * meanAnomaly) + 282.634, 360);
+    note("L= ", trueLongitude);
     double ascension = math::mod(math::deg(std::atan(0.91764 * tanDeg(trueLongitude))), 360);
     // The right ascension lies in the same quadrant as the true longitude.
-    ascension =
-        (ascension + std::floor(trueLongitude / 90) * 90 - std::floor(ascension / 90) * 90) / 15;
+    const double lQuadrant = std::floor(trueLongitude / 90) * 90;
+    const double raQuadrant = std::floor(ascension / 90) * 90;
+    ascension = (ascension + lQuadrant - raQuadrant) / 15;
+    note("RA= ", ascension);
+    note("Lquadrant= ", lQuadrant);
+    note("RAquadrant= ", raQuadrant);
     const double sinDec = 0.39782 * sinDeg(trueLongitude);
     const double cosDec = std::cos(std::asin(sinDec));
+    note("sinDec= ", sinDec);
+    note("cosDec= ", cosDec);
     const double cosH = (cosDeg(ZENITH) - sinDec * sinDeg(latitude)) / (cosDec * cosDeg(latitude));
+    note("cosH= ", cosH);
     if (cosH > 1)
         return rising ? NEVER_LATE : NEVER_EARLY;
     if (cosH < -1)
         return rising ? NEVER_EARLY : NEVER_LATE;
     const double angle = math::deg(std::acos(cosH));
     const double hourAngle = (rising ? 360 - angle : angle) / 15;
+    note("H= ", hourAngle);
     const double meanTime = hourAngle + ascension - 0.06571 * t - 6.622;
+    note("T= ", meanTime);
     const double universal = math::mod(meanTime - lngHour, 24);
+    note("UT= ", universal);
     const double local = math::mod(universal + zoneHours, 24);
+    note("localT= ", local);
     const int hour = static_cast<int>(std::floor(local));
     return {hour, static_cast<int>(std::floor((local - hour) * 60))};
 }
 
-double canonicalHours(double now, double sunrise, double sunset) {
+CanonicalTime canonicalTime(double now, double sunrise, double sunset) {
     const double dayLength = math::mod(sunset - sunrise, 24.0);
     const double sinceSunrise = math::mod(now - sunrise, 24.0);
-    double canonical = 0;
+    CanonicalTime time{.dayRatio = dayLength > 0 ? CANONICAL_DAY / dayLength : 0,
+                       .nightRatio = CANONICAL_NIGHT / (24 - dayLength)};
     // A sun that rises and sets in the same minute leaves no day to stretch: it is all night.
-    if (dayLength > 0 && sinceSunrise <= dayLength)
-        canonical = CANONICAL_SUNRISE + sinceSunrise * CANONICAL_DAY / dayLength;
-    else
-        canonical =
-            CANONICAL_SUNSET + (sinceSunrise - dayLength) * CANONICAL_NIGHT / (24 - dayLength);
-    return canonical >= 24 ? canonical - 24 : canonical;
+    time.daytime = dayLength > 0 && sinceSunrise <= dayLength;
+    if (time.daytime) {
+        time.passed = sinceSunrise;
+        time.hours = CANONICAL_SUNRISE + time.passed * CANONICAL_DAY / dayLength;
+    } else {
+        time.passed = sinceSunrise - dayLength;
+        time.hours = CANONICAL_SUNSET + time.passed * CANONICAL_NIGHT / (24 - dayLength);
+    }
+    if (time.hours >= 24)
+        time.hours -= 24;
+    return time;
 }
 
 ClockTime splitHours(double value) {
@@ -333,13 +359,13 @@ int Weather::dayIndex(const DateRecord& date) const {
 ClockTime Weather::sunTime(sky::SunEvent event, const DateRecord& date, GeoPosition where) {
     // The true offset, so that zones half an hour off the hour get their sun right.
     const double zoneHours = parts_.clock.zoneOffset() / 3600.0;
-    const ClockTime time =
-        sky::sunTime(event, dayIndex(date), where.latitude, where.longitude, zoneHours);
-    if (parts_.logger.enabled())
-        parts_.logger.log(fmt::format("{}= {}:{:02}",
-                                      event == sky::SunEvent::sunrise ? "sunrise" : "sunset",
-                                      time.hour, time.min));
-    return time;
+    const Logger& logger = parts_.logger;
+    sky::SunTrace trace;
+    if (logger.enabled())
+        trace = [&logger](std::string_view name, double value) {
+            logger.log(fmt::format("{}{}", name, value));
+        };
+    return sky::sunTime(event, dayIndex(date), where.latitude, where.longitude, zoneHours, trace);
 }
 
 ClockTime Weather::getSunrise(std::optional<double> latitude, std::optional<double> longitude) {
@@ -425,9 +451,21 @@ ClockTime Weather::adaptedTime(std::optional<double> latitude, std::optional<dou
         return {12, 0};
     const GeoPosition where = place(latitude, longitude);
     const DateRecord now = parts_.clock.localNow();
-    const double sunrise = sky::hours(sunTime(sky::SunEvent::sunrise, now, where));
-    const double sunset = sky::hours(sunTime(sky::SunEvent::sunset, now, where));
-    return sky::splitHours(sky::canonicalHours(now.hour + now.min / 60.0, sunrise, sunset));
+    const ClockTime rise = sunTime(sky::SunEvent::sunrise, now, where);
+    const ClockTime set = sunTime(sky::SunEvent::sunset, now, where);
+    const sky::CanonicalTime canonical =
+        sky::canonicalTime(now.hour + now.min / 60.0, sky::hours(rise), sky::hours(set));
+    const Logger& logger = parts_.logger;
+    if (logger.enabled()) {
+        logger.log(fmt::format("SUNRISE AT: {}:{}", rise.hour, rise.min));
+        logger.log(fmt::format("SUNSET AT: {}:{}", set.hour, set.min));
+        logger.log(fmt::format("dayDurationRatio: {} nightDurationRatio:{}", canonical.dayRatio,
+                               canonical.nightRatio));
+        logger.log(canonical.daytime
+                       ? fmt::format("è giorno e sono passate {} ore dall'alba", canonical.passed)
+                       : fmt::format("è notte sono passate {} ore dal tramonto", canonical.passed));
+    }
+    return sky::splitHours(canonical.hours);
 }
 
 SkyColors Weather::getSkyColors(const SkyQuery& query) {

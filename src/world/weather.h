@@ -68,16 +68,34 @@ constexpr double hours(ClockTime time) {
     return time.hour + time.min / 60.0;
 }
 
+/// Hears each step of the sun's reckoning by its name ("zenith= ", "cosH= ", ...) and value.
+using SunTrace = std::function<void(std::string_view name, double value)>;
+
 /// The local time of sunrise or sunset on the day `dayIndex` (0 on 1 January) at a place, with the
 /// local zone `zoneHours` ahead of UTC. A sun that never rises gives sunrise 23:59 and sunset 0:00;
 /// one that never sets, sunrise 0:00 and sunset 23:59.
-ClockTime sunTime(SunEvent event, int dayIndex, double latitude, double longitude,
-                  double zoneHours);
+ClockTime sunTime(SunEvent event, int dayIndex, double latitude, double longitude, double zoneHours,
+                  const SunTrace& trace = {});
+
+/// A real time of day mapped onto the canonical day, and how it got there.
+struct CanonicalTime {
+    /// Hours on the canonical day.
+    double hours = 0;
+    bool daytime = false;
+    /// Real hours since the sunrise by day, since the sunset by night.
+    double passed = 0;
+    /// How much longer a real hour of the day, and of the night, is on the canonical clock.
+    double dayRatio = 0;
+    double nightRatio = 0;
+};
 
 /// A real time of day, in hours, on the canonical day, given the real sunrise and sunset. The day
 /// runs from sunrise to sunset around midnight when need be, so a place whose local sunset falls
 /// before its sunrise still has its day.
-double canonicalHours(double now, double sunrise, double sunset);
+CanonicalTime canonicalTime(double now, double sunrise, double sunset);
+inline double canonicalHours(double now, double sunrise, double sunset) {
+    return canonicalTime(now, sunrise, sunset).hours;
+}
 
 /// Hours as a whole hour and minutes rounded; the minutes can read 60.
 ClockTime splitHours(double value);
