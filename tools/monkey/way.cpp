@@ -7,10 +7,17 @@
 namespace wobbletrek::steer {
 namespace {
 
-/// Nearest first. The levels button quits a run from the pause page and the results.
+/// Nearest first. The levels buttons quit a run from the pause page and from the results.
 constexpr std::string_view WAY_BACK[] = {
-    "socialBrowserCloseButton", "leaderboardCloseButton", "resetCancelButton", "storeBackButton",
-    "socialBackButton",         "levelsBackButton",       "levelsButton",      "pauseButton",
+    "socialBrowserCloseButton",
+    "leaderboardCloseButton",
+    "resetCancelButton",
+    "storeBackButton",
+    "socialBackButton",
+    "levelsBackButton",
+    "levelsButton",
+    "resultsLevelsButton",
+    "pauseButton",
 };
 constexpr int OPTIONS_PAGE = 2;
 /// Every third step on a title that is not ready is a touch: the day's reward waits for one.
