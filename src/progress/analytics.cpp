@@ -1,5 +1,7 @@
 #include "progress/analytics.h"
 
+#include "shell/logger.h"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -78,10 +80,15 @@ void Analytics::init(bool onDevice) {
 }
 
 void Analytics::logEvent(std::string_view name, const EventDatum& datum) {
-    if (!active_)
+    if (!active_) {
+        logger_.log("ANALITICHE NON ATTIVE");
         return;
+    }
     if (const auto mapped = analyticsName(name, datum))
         provider_.logEvent(*mapped);
+    else
+        logger_.log("ANALITICA NON GESTITA: " + std::string(name) +
+                    "    data: " + datumText(datum));
 }
 
 } // namespace wobbletrek

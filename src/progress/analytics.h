@@ -10,6 +10,8 @@
 
 namespace wobbletrek {
 
+class Logger;
+
 /// The analytics name of an event, or none for the events that have no such name.
 std::optional<std::string> analyticsName(std::string_view name, const EventDatum& datum);
 
@@ -29,8 +31,8 @@ public:
 
 class Analytics {
 public:
-    Analytics(AnalyticsProvider& provider, AnalyticsKeys keys)
-        : provider_(provider), keys_(std::move(keys)) {}
+    Analytics(AnalyticsProvider& provider, AnalyticsKeys keys, const Logger& logger)
+        : provider_(provider), keys_(std::move(keys)), logger_(logger) {}
 
     /// Sets the provider up once, and only on a device: a simulator sends nothing.
     void init(bool onDevice);
@@ -41,6 +43,7 @@ public:
 private:
     AnalyticsProvider& provider_;
     AnalyticsKeys keys_;
+    const Logger& logger_;
     bool active_ = false;
 };
 

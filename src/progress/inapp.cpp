@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/native/alerts.h"
 #include "shell/logger.h"
+#include "shell/utils.h"
 
 namespace wobbletrek {
 
@@ -48,6 +49,8 @@ void InApp::loadProducts() {
     store_.loadProducts(identifiers_, guarded([this](const ProductList& list) {
                             logger_.log("Showing " + std::to_string(list.products.size()) +
                                         " valid products");
+                            for (const auto& product : list.products)
+                                logProduct(product);
                             if (!list.products.empty()) {
                                 products_.clear();
                                 for (const auto& product : list.products)
@@ -55,6 +58,8 @@ void InApp::loadProducts() {
                             }
                             logger_.log("Showing " + std::to_string(list.invalidProducts.size()) +
                                         " invalid products");
+                            for (const auto& identifier : list.invalidProducts)
+                                logger_.log(identifier);
                             callbacks_.onProducts(list.products);
                         }));
 }
@@ -93,29 +98,52 @@ void InApp::commit(const StoreTransaction& transaction) {
 
 void InApp::transaction(const StoreTransaction& t) {
     logger_.log("transactionCallback: Received event storeTransaction " +
-                std::string(transactionStateName(t.state)));
+                std::string(transactionStateName(t.state)) + " " + t.errorType + " " +
+                t.errorString);
+    // The receipt stays out of the log: it is the proof of payment.
+    const auto details = [&] {
+        logger_.log("productIdentifier: " + t.productIdentifier);
+        logger_.log("transactionIdentifier: " + t.transactionIdentifier);
+        logger_.log("date: " + t.date);
+        logger_.log("originalTransactionIdentifier: " + t.originalTransactionIdentifier);
+        logger_.log("originalDate: " + t.originalDate);
+    };
     switch (t.state) {
     case TransactionState::purchased:
         logger_.log("Transaction succuessful!");
+        details();
         callbacks_.onPurchase(t);
         break;
     case TransactionState::restored:
         logger_.log("Transaction restored!");
+        details();
         callbacks_.onRestore(t);
         break;
     case TransactionState::cancelled:
         logger_.log("User cancelled transaction");
+        details();
         callbacks_.onCancel(t);
         break;
     case TransactionState::failed:
         logger_.log("Transaction failed, type:" + t.errorType);
+        details();
         callbacks_.onFail(t);
         break;
     case TransactionState::refunded:
         logger_.log("Transaction refunded");
+        logger_.log("A previously purchased product was refunded by the store.\nFor product ID = " +
+                    t.productIdentifier);
         callbacks_.onRefund(t);
         break;
     }
+}
+
+void InApp::logProduct(const StoreProduct& product) const {
+    logger_.log("productIdentifier: " + product.productIdentifier);
+    logger_.log("title: " + product.title);
+    logger_.log("description: " + product.description);
+    logger_.log("price: " + utils::numberText(product.price));
+    logger_.log("localizedPrice: " + product.localizedPrice);
 }
 
 void InApp::notAvailable() {

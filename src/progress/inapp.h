@@ -45,6 +45,8 @@ public:
     void commit(const StoreTransaction& transaction);
 
     const std::map<std::string, StoreProduct>& products() const { return products_; }
+    /// Logs a product, one line per field.
+    void logProduct(const StoreProduct& product) const;
 
 private:
     void loadProducts();

@@ -4,10 +4,12 @@
 #include "progress/configuration.h"
 #include "shell/parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -572,8 +574,10 @@ void Upgrade::run(int from) {
 } // namespace
 
 int dbStringToNumber(std::string_view version) {
-    constexpr int WEIGHTS[] = {100000, 1000, 10};
-    int total = 0;
+    constexpr long long WEIGHTS[] = {100000, 1000, 10};
+    // A save may hold any text here: a version beyond what an int holds reads as the highest.
+    constexpr long long MOST = std::numeric_limits<int>::max();
+    long long total = 0;
     std::size_t run = 0;
     for (std::size_t i = 0; i < version.size() && run < std::size(WEIGHTS);) {
         if (!std::isdigit(static_cast<unsigned char>(version[i]))) {
@@ -582,10 +586,10 @@ int dbStringToNumber(std::string_view version) {
         }
         long long number = 0;
         for (; i < version.size() && std::isdigit(static_cast<unsigned char>(version[i])); ++i)
-            number = std::min(number * 10 + (version[i] - '0'), 1000000LL);
-        total += static_cast<int>(number) * WEIGHTS[run++];
+            number = std::min(number * 10 + (version[i] - '0'), MOST);
+        total = std::min(total + number * WEIGHTS[run++], MOST);
     }
-    return total;
+    return static_cast<int>(total);
 }
 
 void unlockRepair(Database& database, int weatherLevel, SaveLayout layout) {

@@ -74,6 +74,7 @@ std::optional<std::string_view> postWord(int id) {
 }
 
 constexpr std::string_view UNLOCK_TARGET = "me/wobbletrek:unlock";
+constexpr std::string_view SHOULD_NOT_HAPPEN = " - QUESTO NON DOVREBBE SUCCEDERE!";
 
 } // namespace
 
@@ -342,8 +343,11 @@ bool Store::unlockItem(int id, bool free) {
     bool purchase = false;
     if (simulation) {
         s_.gamestate.setSimulationLevel(*simulation);
-        if (id != p::STORE_POWERS_ARMAGEDDON)
+        if (id != p::STORE_POWERS_ARMAGEDDON) {
             s_.gamestate.setSimulationSelected(*simulation);
+            if (s_.forgetPosition)
+                s_.forgetPosition();
+        }
     } else if (const auto* power = powerOf(id)) {
         s_.achievements.updateAchievement(power->achievement,
                                           TIER_PROGRESS * (id - power->maxiId + 1));
@@ -439,6 +443,7 @@ bool Store::unlockLevel(int level) {
     s_.logger.log("posting new level on facebook...");
     for (int unlocked = previous + 1; unlocked <= level; ++unlocked) {
         s_.events.notify("level_unlocked", static_cast<double>(unlocked));
+        s_.logger.log(fmt::format("posting level #{}", unlocked));
         const auto descriptor = getLevelDescriptor(unlocked);
         if (!descriptor || descriptor->facebook_id.empty())
             continue;
@@ -483,6 +488,7 @@ void Store::productsReceived(const std::vector<StoreProduct>& products) {
     s_.logger.log(products.empty() ? "no inapp items received" : "inapp items received");
     for (const auto& product : products) {
         s_.logger.log("received inapp item: " + product.productIdentifier);
+        s_.inapp.logProduct(product);
         for (const auto& pack : coinPacks()) {
             if (pack.productIdentifier != product.productIdentifier)
                 continue;
@@ -513,7 +519,7 @@ void Store::credit(const StoreTransaction& t, bool restored) {
     const std::string_view who = restored ? "onRestore:" : "onPurchase:";
     pending_ = std::max(0, pending_ - 1);
     if (t.receipt.empty()) {
-        s_.logger.log(fmt::format("{} ERRORE: receipt non trovato", who));
+        s_.logger.log(fmt::format("{} ERRORE: receipt non trovato{}", who, SHOULD_NOT_HAPPEN));
         return;
     }
     SqlOutcome lookup;
@@ -533,16 +539,17 @@ void Store::credit(const StoreTransaction& t, bool restored) {
         return p.productIdentifier == t.productIdentifier;
     });
     if (pack == coinPacks().end()) {
-        s_.logger.log(fmt::format("{} ERRORE: storeID non trovato", who));
-        return;
-    }
-    const auto item = items_.find(pack->storeId);
-    const long long earning = item == items_.end() ? 0 : item->second.earning;
-    if (earning <= 0) {
-        s_.logger.log(fmt::format("{} ERRORE: quantità di coin da aggiungere non trovata", who));
+        s_.logger.log(fmt::format("{} ERRORE: storeID non trovato{}", who, SHOULD_NOT_HAPPEN));
         return;
     }
     s_.logger.log("adding coins of inapp item: " + t.productIdentifier);
+    const auto item = items_.find(pack->storeId);
+    const long long earning = item == items_.end() ? 0 : item->second.earning;
+    if (earning <= 0) {
+        s_.logger.log(fmt::format("{} ERRORE: quantità di coin da aggiungere non trovata{}", who,
+                                  SHOULD_NOT_HAPPEN));
+        return;
+    }
 
     const auto before = s_.gamestate.getCredit();
     {
@@ -550,6 +557,7 @@ void Store::credit(const StoreTransaction& t, bool restored) {
         // recorded without its coins.
         Database::Transaction transaction(s_.database);
         s_.gamestate.setCredit(before + earning);
+        const auto rowsBefore = rowCount();
         s_.database.exec(
             "INSERT INTO inapp (state, productIdentifier, originalTransactionIdentifier, "
             "originalDate, receipt, transactionIdentifier, date, timestamp) "
@@ -557,12 +565,15 @@ void Store::credit(const StoreTransaction& t, bool restored) {
             {std::string(transactionStateName(t.state)), t.productIdentifier,
              t.originalTransactionIdentifier, t.originalDate, t.receipt, t.transactionIdentifier,
              t.date, std::int64_t{s_.clock.unixSeconds()}});
+        const auto rowsAfter = rowCount();
         if (!transaction.commit()) {
             s_.gamestate.setCredit(before);
-            s_.logger.log(
-                fmt::format("{} ERRORE: quantità di coin non aggiunta correttamente", who));
+            s_.logger.log(fmt::format("{} ERRORE: quantità di coin non aggiunta correttamente{}",
+                                      who, SHOULD_NOT_HAPPEN));
             return;
         }
+        s_.logger.log(fmt::format("{} Righe nel db prima dell'acquisto: {}", who, rowsBefore));
+        s_.logger.log(fmt::format("{} Righe nel db dopo l'acquisto: {}", who, rowsAfter));
     }
     s_.inapp.commit(t);
     if (!restored)
@@ -570,6 +581,11 @@ void Store::credit(const StoreTransaction& t, bool restored) {
     s_.logger.log(purchaseCallback_ ? fmt::format("{} calling onPurchase Callback!", who)
                                     : fmt::format("{} onPurchase Callback is nil!", who));
     purchaseCallback_();
+}
+
+long long Store::rowCount() {
+    const auto rows = s_.database.query("SELECT COUNT(*) AS n FROM inapp");
+    return rows.empty() ? 0 : rowInteger(rows.front(), "n").value_or(0);
 }
 
 void Store::failed(const StoreTransaction& t) {

@@ -92,6 +92,8 @@ struct StoreServices {
     SocialPosts& social;
     Sounds& sounds;
     const Texts& texts;
+    /// Forgets the device's stored position, so that a sky mode just bought asks for a fix.
+    std::function<void()> forgetPosition;
 };
 
 class Store : public Owner, public ResetListener {
@@ -135,6 +137,8 @@ private:
     /// the transaction finished.
     void credit(const StoreTransaction& transaction, bool restored);
     void failed(const StoreTransaction& transaction);
+    /// The rows of `inapp`, for the log of a credit.
+    long long rowCount();
     void post(const ItemDescriptor& item);
     /// Writes an item's state row.
     void writeStatus(int id, int status);

@@ -1,6 +1,9 @@
 #include "progress/analytics.h"
+#include "shell/logger.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace wobbletrek {
 namespace {
@@ -44,18 +47,23 @@ struct Names : AnalyticsProvider {
 
 TEST(Analytics, SendsOnlyOnADeviceAndStartsOnce) {
     Names provider;
-    Analytics simulator{provider, {}};
+    std::ostringstream lines;
+    const Logger logger{true, lines};
+    Analytics simulator{provider, {}, logger};
     simulator.init(false);
     simulator.logEvent("boot_game", {});
     EXPECT_TRUE(provider.names.empty());
+    EXPECT_EQ(lines.str(), "ANALITICHE NON ATTIVE\n");
 
-    Analytics device{provider, {}};
+    lines.str("");
+    Analytics device{provider, {}, logger};
     device.init(true);
     device.init(true);
     device.logEvent("boot_game", {});
     device.logEvent("coins", 5.0);
     EXPECT_EQ(provider.inits, 1);
     EXPECT_EQ(provider.names, std::vector<std::string>{"boot_game"});
+    EXPECT_EQ(lines.str(), "ANALITICA NON GESTITA: coins    data: 5\n");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits>
+
 namespace wobbletrek {
 namespace {
 
@@ -56,7 +58,10 @@ TEST(VersionNumber, WeighsTheFirstThreeRunsOfDigits) {
                           {"2", 200000},
                           {"none", 0},
                           {"1.0.100", 101000},
-                          {"1.2.3.4", 102030}})
+                          {"1.2.3.4", 102030},
+                          // Beyond an int: read as later than any build, never wrapped round.
+                          {"99999.0.0", std::numeric_limits<int>::max()},
+                          {"1.99999999999999999999", std::numeric_limits<int>::max()}})
         EXPECT_EQ(dbStringToNumber(c.text), c.number) << c.text;
 }
 

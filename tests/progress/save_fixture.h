@@ -145,15 +145,16 @@ struct SaveFixture {
     Told told;
     Texts texts;
     RecordingProvider provider;
-    Analytics analytics{provider, {}};
+    Analytics analytics{provider, {}, logger};
     GameState gamestate{database, logger, clock, random};
     Achievements achievements{{database, logger, files, told, told, told, texts}, device};
     Scoreboard scores{database, told, logger};
     EventManager events{{gamestate, database, clock, logger, achievements, analytics}};
     InAppStore platformStore{runtime, files, alerts, clock, device, InAppStore::coinPacks()};
     InApp inapp{platformStore, alerts, runtime, logger, device};
+    int forgottenPositions = 0;
     Store store{{gamestate, database, logger, clock, events, achievements, inapp, alerts, told,
-                 told, texts}};
+                 told, texts, [this] { ++forgottenPositions; }}};
 };
 
 } // namespace wobbletrek::testing

@@ -85,6 +85,8 @@ TEST(StoreUnlock, AFreeGrantSkipsTheChargeAndThePurchaseAchievements) {
     EXPECT_EQ(save.status(p::STORE_POWERS_DAYNIGHTSIM), p::ST_OWNED);
     EXPECT_EQ(save.gamestate.getSimulationLevel(), p::SIMULATION_WEATHER);
     EXPECT_EQ(save.row("simulation_selected"), "2");
+    // The sun of the new mode needs a fresh fix, not a place stored before.
+    EXPECT_EQ(save.forgottenPositions, 1);
     EXPECT_EQ(save.percent("shopping"), 0);
 
     EXPECT_FALSE(save.store.unlockItem(p::STORE_POWERS_LOCALWEATHER));
