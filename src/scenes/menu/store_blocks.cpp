@@ -45,7 +45,7 @@ constexpr double LINE_Y = PRICE_Y + 20;
 constexpr double BUTTONS_Y = B * 0.39;
 constexpr double PILOT_PRICE_Y = B * 0.2;
 constexpr double FIGURE_SCALE = 0.5;
-constexpr double STAT_SPACING = 0.7;
+constexpr double STAT_SPACING = 0.65;
 
 std::string threeDigits(int id) {
     return utils::normalizeNumber(id, 3);
