@@ -86,9 +86,9 @@ protected:
     void refresh() { descriptor_ = s_.store.getItemDescriptor(id_).value_or(descriptor_); }
 
     Button& button(std::string name, std::string_view key, Color color, double y,
-                   std::function<void()> onRelease, Size size = BIG_BUTTON_SIZE) {
+                   std::function<void()> onRelease, Colors pressed = {}) {
         Button& made = add<Button>(
-            s_.widgets, ButtonKind::image, size,
+            s_.widgets, ButtonKind::image, BIG_BUTTON_SIZE,
             ButtonOptions{
                 .name = std::move(name),
                 .onPress = guarded([this](const TouchEvent&) { shop_.host().onPressButton(); }),
@@ -99,7 +99,8 @@ protected:
                 .fontSize = BLOCK_BUTTON_FONT,
                 .defaultText = text(key),
                 .defaultColor = {color},
-                .defaultTextColor = WHITE});
+                .defaultTextColor = WHITE,
+                .overColor = std::move(pressed)});
         made.setY(y);
         return made;
     }
@@ -371,8 +372,10 @@ public:
         if (!locked) {
             landscape(false);
             name_->setColor(gradientOf(id_));
-            select_ = &button("selectButton", "button_text_select", info_.color, BUTTONS_Y,
-                              [this] { shop_.selectPilot(id_); });
+            const Color c = info_.color;
+            select_ = &button("selectButton", "button_text_select", c, BUTTONS_Y,
+                              [this] { shop_.selectPilot(id_); },
+                              {Color{c.r * 0.75, c.g * 0.75, c.b * 0.75}});
             check_ = &display().newImageRect(*this, CHECK, 64, 64);
             check_->setColor(info_.color);
             check_->setY(B * 0.2);
