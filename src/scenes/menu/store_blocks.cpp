@@ -32,6 +32,8 @@ constexpr std::string_view CHECK = "media/images/universal/icons/status_big_chec
 constexpr std::string_view PRICE_AREA = "media/images/universal/icons/price_area.png";
 constexpr double CRYSTAL_SIDE = 72;
 constexpr double ICON_SCALE = 1.4;
+/// The price and its coin inside a store block's tag.
+constexpr double TAG_FIGURE = 0.85;
 constexpr double DIM = 0.2;
 constexpr Millis ICON_CYCLE = 1500;
 constexpr double PICTURE_SIDE = 243;
@@ -240,7 +242,7 @@ public:
         lower_->show(s_.gamestate.getItemPower(tier_.kind));
         crystals_->scale(0.2);
         crystals_->setY(B * 0.04);
-        tag_ = &add<PriceTag>(display(), words(), price());
+        tag_ = &add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         tag_->setY(PRICE_Y);
         banner();
         look(price() <= credit());
@@ -391,7 +393,7 @@ public:
             free.scale(0.85);
             fitWidth(free, 0.7, BIG_BUTTON_SIZE.width);
         } else {
-            priceTag_ = &tag_->add<PriceTag>(display(), words(), price());
+            priceTag_ = &tag_->add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         }
         tag_->setY(PILOT_PRICE_Y);
         banner();
@@ -624,7 +626,7 @@ public:
         name.setColor(colour_);
         banner();
         units(0, false);
-        tag_ = &add<PriceTag>(display(), words(), price());
+        tag_ = &add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         tag_->setY(PRICE_Y + 8);
         light();
         look(price() <= credit());
