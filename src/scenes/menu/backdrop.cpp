@@ -122,7 +122,8 @@ void Backdrop::step(Millis t) {
         if (!built(level))
             continue;
         auto* world = dynamic_cast<World*>(&group_.child(level));
-        if (world && world->getTransparency() > 0)
+        // Hidden Worlds cost no camera work.
+        if (world && world->getVisibility() && world->getTransparency() > 0)
             world->moveCamera({(level - 1) * parameters::LEVEL_WIDTH + xOffset_, yOffset_, 0});
     }
     // After the cameras: each frame moves them by the drift of the frame before.

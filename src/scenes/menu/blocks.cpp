@@ -87,14 +87,14 @@ void blockLandscape(Display& display, Random& random, Group& parent, int level, 
     cutToBlock(display, parent);
 }
 
-PriceTag::PriceTag(Display& display, Translation& translation, long long price)
+PriceTag::PriceTag(Display& display, Translation& translation, long long price, double largest)
     : display_(display), figure_([&]() -> Group& {
           display.newImageRect(*this, "media/images/universal/icons/price_area.png",
                                BIG_BUTTON_SIZE.width, BIG_BUTTON_SIZE.height);
           return add<Group>();
       }()),
       text_(translation.newText(figure_, "", 14, {.shadow = false})),
-      coin_(display.newImageRect(figure_, COIN, COIN_SIDE, COIN_SIDE)) {
+      coin_(display.newImageRect(figure_, COIN, COIN_SIDE, COIN_SIDE)), largest_(largest) {
     text_.setColor(BLACK);
     coin_.scale(COIN_SHARE);
     setPrice(price);
@@ -111,7 +111,7 @@ void PriceTag::setPrice(long long price) {
     coin_.setPosition(whole / 2 - coinWidth / 2, 0);
     // ...and shrink together to stay inside its straight part, whatever the number of digits.
     const double room = BIG_BUTTON_SIZE.width * PRICE_ROOM;
-    figure_.scale(std::clamp(room / whole, 0.1, 1.0));
+    figure_.scale(std::clamp(room / whole, 0.1, largest_));
 }
 
 ShortOfCoins::ShortOfCoins(WidgetKit& kit, Translation& translation, long long shortfall, Ways ways)

@@ -37,10 +37,11 @@ void cutToBlock(Display& display, DisplayObject& picture);
 /// the blocks that show a place. Every build shows another stretch of each skyline.
 void blockLandscape(Display& display, Random& random, Group& parent, int level, bool grey);
 
-/// The price area with the price and a coin, refitted to the tag whenever the price changes.
+/// The price area with the price and a coin, refitted to the tag whenever the price changes and
+/// never drawn larger than `largest`.
 class PriceTag : public Group {
 public:
-    PriceTag(Display& display, Translation& translation, long long price);
+    PriceTag(Display& display, Translation& translation, long long price, double largest = 1);
     void setPrice(long long price);
     long long price() const { return price_; }
 
@@ -49,6 +50,7 @@ private:
     Group& figure_;
     ShadowText& text_;
     Image& coin_;
+    double largest_;
     long long price_ = 0;
 };
 

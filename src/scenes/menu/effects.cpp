@@ -14,6 +14,7 @@ constexpr double STEP_DEGREES = 18;
 constexpr double THICKNESS_SHARE = 0.1;
 constexpr double THICKNESS_SPREAD = 0.025;
 constexpr Millis STAR_TIME = 1000;
+constexpr double STAR_SPIN = 2;
 
 } // namespace
 
@@ -29,7 +30,8 @@ MenuEffects::MenuEffects(Group& layer, Display& display, Runtime& runtime, Rando
                                 .duration = STAR_TIME,
                                 .type = ParticleKind::mask,
                                 .name = "star",
-                                .initAlpha = 0.75});
+                                .initAlpha = 0.75,
+                                .spin = STAR_SPIN});
 }
 
 void MenuEffects::unlockSlide(DisplayObject& slide, Action onDone) {
@@ -57,7 +59,7 @@ void MenuEffects::unlockSlide(DisplayObject& slide, Action onDone) {
     stars.setType(ParticleKind::mask, "star");
     stars.setAlpha(0.75, 0);
     stars.setScale(1, 0);
-    stars.setSpin(2);
+    stars.setSpin(STAR_SPIN);
     stars.setThickness(THICKNESS_SHARE * h);
     stars.setThicknessRange(THICKNESS_SPREAD * h);
     stars.setColor(255, 255, 0);

@@ -64,7 +64,18 @@ MenuScene::MenuScene(Group& view, Services& services, const PageMakers& makers,
                 })),
       effects_(worldLayer_, services.engine.display(), services.engine.runtime(),
                services.engine.random(), services.sprites, services.transition) {
-    services.log("MAINPAGE log0 at " + std::to_string(services.engine.runtime().now()));
+    Runtime& clock = services.engine.runtime();
+    Millis last = clock.now();
+    services.log("MAINPAGE log0 at " + std::to_string(last));
+    // One line for each stage of the build, with the time it took.
+    int stage = 0;
+    const auto timed = [&] {
+        const Millis now = clock.now();
+        services.log("MAINPAGE log" + std::to_string(++stage) + " at " + std::to_string(now) +
+                     " in " + std::to_string(now - last));
+        last = now;
+    };
+    timed();
     sceneFade_.setPosition(width() / 2, height() / 2);
     sceneFade_.setColor(BLACK);
     sceneFade_.setTransparency(0);
@@ -81,9 +92,13 @@ MenuScene::MenuScene(Group& view, Services& services, const PageMakers& makers,
     // Every page knows from the start which others stand.
     for (auto [id, maker] : order)
         built_[slot(id)] = static_cast<bool>(*maker);
+    // The social page shows the deals as they stand now, those offered again included.
+    services.social.updateStatus();
     for (auto [id, maker] : order)
-        if (*maker)
+        if (*maker) {
             pages_[slot(id)] = (*maker)(*this);
+            timed();
+        }
     enterScene();
 }
 
@@ -124,6 +139,8 @@ void MenuScene::enterScene() {
     // The carousel opens on the level played last, whichever page shows first.
     if (auto* levels = dynamic_cast<LevelPage*>(page(PageId::levels)))
         levels->showLevel(lastLevel);
+    // An advert is ready by the time the player leaves for a run.
+    s.interstitials.cacheInterstitial();
     if (Page* shown = page(current_)) {
         shown->load();
         shown->enterPage();

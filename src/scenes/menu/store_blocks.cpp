@@ -32,6 +32,8 @@ constexpr std::string_view CHECK = "media/images/universal/icons/status_big_chec
 constexpr std::string_view PRICE_AREA = "media/images/universal/icons/price_area.png";
 constexpr double CRYSTAL_SIDE = 72;
 constexpr double ICON_SCALE = 1.4;
+/// The price and its coin inside a store block's tag.
+constexpr double TAG_FIGURE = 0.85;
 constexpr double DIM = 0.2;
 constexpr Millis ICON_CYCLE = 1500;
 constexpr double PICTURE_SIDE = 243;
@@ -45,7 +47,7 @@ constexpr double LINE_Y = PRICE_Y + 20;
 constexpr double BUTTONS_Y = B * 0.39;
 constexpr double PILOT_PRICE_Y = B * 0.2;
 constexpr double FIGURE_SCALE = 0.5;
-constexpr double STAT_SPACING = 0.7;
+constexpr double STAT_SPACING = 0.65;
 
 std::string threeDigits(int id) {
     return utils::normalizeNumber(id, 3);
@@ -86,9 +88,9 @@ protected:
     void refresh() { descriptor_ = s_.store.getItemDescriptor(id_).value_or(descriptor_); }
 
     Button& button(std::string name, std::string_view key, Color color, double y,
-                   std::function<void()> onRelease, Size size = BIG_BUTTON_SIZE) {
+                   std::function<void()> onRelease, Colors pressed = {}) {
         Button& made = add<Button>(
-            s_.widgets, ButtonKind::image, size,
+            s_.widgets, ButtonKind::image, BIG_BUTTON_SIZE,
             ButtonOptions{
                 .name = std::move(name),
                 .onPress = guarded([this](const TouchEvent&) { shop_.host().onPressButton(); }),
@@ -99,7 +101,8 @@ protected:
                 .fontSize = BLOCK_BUTTON_FONT,
                 .defaultText = text(key),
                 .defaultColor = {color},
-                .defaultTextColor = WHITE});
+                .defaultTextColor = WHITE,
+                .overColor = std::move(pressed)});
         made.setY(y);
         return made;
     }
@@ -239,7 +242,7 @@ public:
         lower_->show(s_.gamestate.getItemPower(tier_.kind));
         crystals_->scale(0.2);
         crystals_->setY(B * 0.04);
-        tag_ = &add<PriceTag>(display(), words(), price());
+        tag_ = &add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         tag_->setY(PRICE_Y);
         banner();
         look(price() <= credit());
@@ -371,8 +374,10 @@ public:
         if (!locked) {
             landscape(false);
             name_->setColor(gradientOf(id_));
-            select_ = &button("selectButton", "button_text_select", info_.color, BUTTONS_Y,
-                              [this] { shop_.selectPilot(id_); });
+            const Color c = info_.color;
+            select_ = &button("selectButton", "button_text_select", c, BUTTONS_Y,
+                              [this] { shop_.selectPilot(id_); },
+                              {Color{c.r * 0.75, c.g * 0.75, c.b * 0.75}});
             check_ = &display().newImageRect(*this, CHECK, 64, 64);
             check_->setColor(info_.color);
             check_->setY(B * 0.2);
@@ -388,7 +393,7 @@ public:
             free.scale(0.85);
             fitWidth(free, 0.7, BIG_BUTTON_SIZE.width);
         } else {
-            priceTag_ = &tag_->add<PriceTag>(display(), words(), price());
+            priceTag_ = &tag_->add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         }
         tag_->setY(PILOT_PRICE_Y);
         banner();
@@ -621,7 +626,7 @@ public:
         name.setColor(colour_);
         banner();
         units(0, false);
-        tag_ = &add<PriceTag>(display(), words(), price());
+        tag_ = &add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         tag_->setY(PRICE_Y + 8);
         light();
         look(price() <= credit());

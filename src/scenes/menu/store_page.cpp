@@ -12,6 +12,7 @@
 #include "widgets/slider.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wobbletrek::menu {
 namespace {
@@ -309,6 +310,12 @@ void StorePage::load() {
     for (Slider* shown : sliderOf_)
         if (shown)
             shown->load();
+    // From the levels the player came for coins.
+    if (host_.currentPage() == PageId::levels && slider(StoreTab::coins))
+        selectTab(StoreTab::coins);
+    // The store comes into view while the page that opened it leaves.
+    if (host_.currentPage() != PageId::store)
+        arrive();
 }
 
 // Buying.
@@ -417,15 +424,20 @@ void StorePage::move(DisplayObject& element, double screens, double time, Action
 }
 
 /// Brings the elements into view from where the last move left them: down from above the title,
-/// or up from below, where the way to the social page left them.
-void StorePage::arrive(Action onArrived) {
+/// or up from below, where the way to the social page left them. It runs alongside the opener's
+/// exit, which hands over once the store has arrived or, for the title, at once.
+void StorePage::arrive() {
     group_.setVisibility(true);
-    if (shown_ == 1) {
-        onArrived();
+    if (shown_ == 1)
         return;
-    }
+    arriving_ = true;
+    const Action arrived = guarded([this] {
+        arriving_ = false;
+        if (Action next = std::exchange(afterArrival_, {}))
+            next();
+    });
     if (shown_ == 0) {
-        move(*tabs_, 1, 1200, std::move(onArrived));
+        move(*tabs_, 1, 1200, arrived);
         move(*sliders_, 1, 1100);
         move(*backButton_, 1, 1000);
         move(*description_, 1, 900);
@@ -435,17 +447,16 @@ void StorePage::arrive(Action onArrived) {
         move(*tabs_, -1, 1000);
         move(*sliders_, -1, 1300);
         move(*backButton_, -1, 1400);
-        move(*description_, -1, 1400, std::move(onArrived));
+        move(*description_, -1, 1400, arrived);
         move(*coins_, -1, 900);
     }
     shown_ = 1;
 }
 
 void StorePage::enterPage() {
-    // From the levels the player came for coins.
-    if (host_.currentPage() == PageId::levels && slider(StoreTab::coins))
-        selectTab(StoreTab::coins);
-    arrive(guarded([this] {
+    // An opener that did not load the page on its way leaves the arrival to the entrance.
+    arrive();
+    const Action fadeIn = guarded([this] {
         if (Slider* packs = slider(StoreTab::coins))
             packs->update();
         Transition& tweens = services_.transition;
@@ -455,7 +466,11 @@ void StorePage::enterPage() {
                             .alpha = 1,
                             .transition = easing::easeInOut,
                             .onComplete = guarded([this] { readyStep(); })});
-    }));
+    });
+    if (arriving_)
+        afterArrival_ = fadeIn;
+    else
+        fadeIn();
 }
 
 void StorePage::readyStep() {
@@ -546,6 +561,7 @@ void StorePage::leaveWith(std::string_view target) {
 }
 
 void StorePage::dispose() {
+    afterArrival_ = {};
     backButton_->dispose();
     tabs_->dispose();
     for (Slider* shown : sliderOf_)

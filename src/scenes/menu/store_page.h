@@ -109,7 +109,7 @@ private:
     /// The store's five elements, top to bottom of the bar.
     std::array<DisplayObject*, 5> elements();
     void move(DisplayObject& element, double screens, double time, Action onComplete = {});
-    void arrive(Action onArrived);
+    void arrive();
     void readyStep();
     void leaveWith(std::string_view target);
 
@@ -130,6 +130,9 @@ private:
     /// Screens below their resting place above the title: 0 away, 1 in view, 2 below, after
     /// the way up to the social page.
     double shown_ = 0;
+    /// While the elements come into view; the entrance waits for them.
+    bool arriving_ = false;
+    Action afterArrival_;
 };
 
 } // namespace menu

@@ -16,6 +16,7 @@ constexpr Size TITLE_SIZE{240, 160};
 constexpr double PLAY_SIZE = 84;
 constexpr double CORNER_SIZE = 49;
 constexpr double BADGE_SIZE = 36;
+constexpr double BADGE_SCALE = 0.75;
 constexpr double HIDDEN_SCALE = 0.5;
 constexpr double CAPTION_RADIUS = 34;
 constexpr std::string_view BUTTONS = "media/images/universal/buttons/";
@@ -107,8 +108,11 @@ TitlePage::TitlePage(PageHost& host)
     badge_ = &group_.add<Group>();
     display.newImageRect(*badge_, BADGE_IMAGE, BADGE_SIZE, BADGE_SIZE);
     badgeText_ = &s.translation.newText(*badge_, "0", 14);
-    badge_->setPosition(store_->getX() - CORNER_SIZE / 2.5, store_->getY() + CORNER_SIZE / 2.5);
-    badge_->scale(0.75);
+    badge_->scale(BADGE_SCALE);
+    // On the button's upper right, as far as the screen's corner lets it.
+    const double badgeHalf = BADGE_SIZE * BADGE_SCALE / 2;
+    badge_->setPosition(std::min(store_->getX() + CORNER_SIZE / 2.5, w - badgeHalf),
+                        std::max(store_->getY() - CORNER_SIZE / 2.5, badgeHalf));
     badge_->setTransparency(0);
     shake_ = std::make_unique<Shake>(s.engine.runtime(), *store_);
 
@@ -365,7 +369,8 @@ void TitlePage::exitPage(std::string_view destination) {
                        .y = title_->getY() - host_.height(),
                        .transition = easing::inBack,
                        .onComplete = guarded([this, target] { host_.changePage(target); })});
-    tween.to(*rays_, {.time = 250, .xScale = 0, .yScale = 0, .alpha = 0});
+    tween.to(*rays_,
+             {.time = 250, .xScale = 0, .yScale = 0, .alpha = 0, .transition = easing::inOutQuad});
     const bool toOptions = destination == target::OPTIONS;
     for (Button* button : {play_, connect_, store_, leaderboard_, help_, options_}) {
         if (!button || (button == options_ && toOptions))

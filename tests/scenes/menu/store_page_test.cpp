@@ -211,6 +211,36 @@ TEST_F(StorePageTest, SelectingAPilotIsKeptInTheSettings) {
     EXPECT_EQ(std::get<std::string>(rows[0].at("value")), "2");
 }
 
+TEST_F(StorePageTest, TheStoreComesIntoViewWhileItsOpenerLeaves) {
+    // Each opener's exit and the store's arrival run side by side: the store is ready once its
+    // slowest element has arrived and the fade-in of its controls (250 ms) is over.
+    StorePage& page = open(DeviceKind::ios, 0);
+    const auto readyWithin = [this](std::string_view target, Millis most) {
+        scene->changeScene(target);
+        runFor(most);
+        const bool ready = scene->currentPage() == PageId::store && scene->buttons().isEnabled();
+        // A late store still arrives, so that the next leg starts from the store at rest.
+        runFor(2000);
+        return ready;
+    };
+    EXPECT_TRUE(readyWithin(target::STORE, 1200 + 250 + 100)) << "from the title";
+    const double tabsHome = page.tabs().getY(), backHome = page.backButton().getY();
+    scene->changeScene(page.backTarget());
+    runFor(3000);
+    scene->changeScene(target::LEVELS);
+    runFor(3000);
+    ASSERT_EQ(scene->currentPage(), PageId::levels);
+    EXPECT_TRUE(readyWithin(target::STORE, 1200 + 250 + 100)) << "from the level page";
+    EXPECT_EQ(page.tabs().selected(), StoreTab::coins);
+    scene->changeScene(target::SOCIAL);
+    runFor(3000);
+    ASSERT_EQ(scene->currentPage(), PageId::social);
+    EXPECT_TRUE(readyWithin(target::STORE, 1400 + 250 + 100)) << "back from the social page";
+    // Every element stands where the first opening put it.
+    EXPECT_NEAR(page.tabs().getY(), tabsHome, 0.5);
+    EXPECT_NEAR(page.backButton().getY(), backHome, 0.5);
+}
+
 TEST_F(StorePageTest, FreeCoinsLeadToTheDealsOrSayThereAreNone) {
     StorePage& offering = open(DeviceKind::ios, 0);
     enterStore();
