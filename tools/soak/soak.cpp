@@ -4,6 +4,7 @@
 #include "way.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
@@ -44,6 +45,26 @@ constexpr int SCENERY_SPREAD = 12;
 /// A visit away from the title and back; runs come often, since they are the most of a game.
 constexpr const char* ROUTES[] = {"run", "options", "run",         "store",
                                   "run", "levels",  "leaderboard", "run"};
+
+/// The save's levels, open or not, and their crystals, as one text; empty when it can't be read.
+std::string progressOf(const std::filesystem::path& save) {
+    sqlite3* db = nullptr;
+    std::string progress;
+    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_exec(
+            db, "SELECT level_id, status, crystals FROM levels_status ORDER BY world_id, level_id",
+            [](void* out, int columns, char** values, char**) {
+                for (int c = 0; c < columns; ++c)
+                    *static_cast<std::string*>(out) +=
+                        std::string(values[c] ? values[c] : "-") + (c + 1 < columns ? "," : ";");
+                return 0;
+            },
+            &progress, nullptr);
+    }
+    sqlite3_close(db);
+    return progress;
+}
 
 class Player {
 public:
@@ -128,7 +149,10 @@ private:
 
     bool measure(int number, const std::string& route) {
         send(fmt::format("wait {}", SETTLE_MS));
-        Visit seen{.number = number, .route = route, .residentKib = drive_.residentKib()};
+        Visit seen{.number = number,
+                   .route = route,
+                   .progress = progressOf(setup_.out / "data" / "db.sqlite"),
+                   .residentKib = drive_.residentKib()};
         for (int k = 0; k < LOOKS; ++k) {
             if (k > 0)
                 send(fmt::format("wait {}", LOOK_EVERY_MS));
@@ -195,12 +219,15 @@ std::vector<std::string> judge(const std::vector<Visit>& visits) {
     if (visits.empty())
         return {"the title was never reached"};
     // A page keeps what it loaded while the menu stands, so each return is held to the first
-    // one by the same route; every route starts from a menu that a run has just built. What
+    // one by the same route and with the same progress, since the level page shows an open
+    // level and its crystals with more pieces than a locked one; every route starts from a menu
+    // that a run has just built. What
     // stays in every look above the most seen then is left over; what is missing from every
     // look went too.
-    std::map<std::string, const Visit*> firstBy;
+    std::map<std::pair<std::string, std::string>, const Visit*> firstBy;
     for (const Visit& visit : visits) {
-        const Visit& first = *firstBy.try_emplace(visit.route, &visit).first->second;
+        const Visit& first =
+            *firstBy.try_emplace({visit.route, visit.progress}, &visit).first->second;
         for (std::size_t k = 0; k < std::size(COUNTS); ++k)
             if (const int spread = k == 0 ? SCENERY_SPREAD : 0;
                 visit.counts[k] > first.highest[k] + spread ||

@@ -30,6 +30,9 @@ struct Visit {
     /// The least and the most `objects`, `listeners`, `tweens` and `timers` of a few looks: the
     /// title's idle effects come and go.
     std::vector<int> counts, highest;
+    /// The levels open and the crystals found in each, as the save holds them: the menu's
+    /// pages show both, so only returns with the same progress can show the same counts.
+    std::string progress;
     long residentKib = 0;
     /// `update_ms` p50, and `draw_ms` p50 in multiples of `fill_ms`, when the return was
     /// benched: the renderer shares the processor, so its time is held to a yardstick of the
@@ -46,8 +49,9 @@ struct Report {
 
 Report soak(const Setup& setup);
 
-/// The faults that the visits show: counts outside those of the first return by the same route,
-/// memory or a frame's cost that grew from the early returns to the late ones.
+/// The faults that the visits show: counts outside those of the first return by the same route
+/// with the same progress, memory or a frame's cost that grew from the early returns to the late
+/// ones.
 std::vector<std::string> judge(const std::vector<Visit>& visits);
 
 } // namespace wobbletrek::soak
