@@ -1276,6 +1276,8 @@ void GameScene::spendCrystal() {
                 continue;
             crystal.used = true;
             v.onCrystal = false;
+            if (auto* shown = dynamic_cast<Hud*>(hud_.get()))
+                shown->crystalIndicator().onCrystal(type, false);
             Character* figure = hero();
             if (figure)
                 figure->stopCrystal();

@@ -265,6 +265,26 @@ TEST_F(GameSceneTest, SwipesAreToldApartByLengthTimeAndDirection) {
     }
 }
 
+TEST_F(GameSceneTest, ALeftSwipeSpendsTheHighestReadyCrystalAndStillsItsSlot) {
+    GameScene& scene = enterPlay();
+    auto& hud = dynamic_cast<game::Hud&>(*scene.hud());
+    game::GameVars& v = scene.vars();
+    v.crystals_status.at(1, 1).collected = true;
+    v.crystals_status.at(1, 2).collected = true;
+    v.onCrystal = true;
+    hud.crystalIndicator().setCrystal(2, true, 2);
+    hud.crystalIndicator().onCrystal(2, true);
+    const Vec2 c = engine().display().contentCenter();
+    touch(TouchEvent::Phase::began, c);
+    runFor(300);
+    touch(TouchEvent::Phase::ended, {c.x - 40, c.y});
+    EXPECT_TRUE(v.crystals_status.at(1, 2).used) << "the blue one, the higher type";
+    EXPECT_FALSE(v.crystals_status.at(1, 1).used);
+    EXPECT_FALSE(v.onCrystal);
+    EXPECT_FALSE(hud.crystalIndicator().breathing(2)) << "its slot breathes no more";
+    EXPECT_TRUE(v.crystalPowers.freezeEndTime);
+}
+
 TEST_F(GameSceneTest, TheFirstEverEscapeHandsOverToTheTutorial) {
     GameScene& scene = enter(true);
     runFor(600);
