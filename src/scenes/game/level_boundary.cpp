@@ -166,6 +166,7 @@ bool GameScene::gameOver() {
         finishRun(vars(), records_.achievementVars, runStart().bests, now());
     if (!outcome)
         return false;
+    s.phone.setIdleTimer(true);
     if (!saveRunOutcome(*outcome, progressOf(s))) {
         s.log("PARTITA NON SALVATA");
         return false;

@@ -56,6 +56,10 @@ TEST_F(GameSceneTest, AnIdleHeroEscapesAndIsLost) {
     EXPECT_GE(scene.heroObject()->y, game::characterArea.floor())
         << "an idle hero lies on the floor";
     shot("captured");
+    for (int frame = 0; frame < 600 && state(scene).phase != "gameover"; ++frame)
+        runFor(FRAME_TIME);
+    ASSERT_EQ(state(scene).phase, "gameover");
+    EXPECT_TRUE(services_->phone.idleTimer()) << "the screen may dim on the results";
 }
 
 TEST_F(GameSceneTest, AThunderstormFlashesEveryTwelveToTwentyFourSecondsAndACalmSkyNever) {
