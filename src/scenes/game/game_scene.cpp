@@ -599,6 +599,8 @@ void GameScene::enterScene() {
     world_->moveCamera({v.world_X_offset, 0, -parameters::MAX_CAMERA_DISTANCE});
     impl_->systemListener = services_.engine.runtime().system.add(
         guarded([this](const SystemEvent& event) { onSystemEvent(event); }));
+    // From the first run on, a suspend may schedule the reminders.
+    services_.notifications.enable();
     services_.mixer.setChannelVolume("ambient", services_.mixer.getChannelVolume("ambient"));
     services_.mixer.fadeIn("ambient", 1000);
     playAmbient();

@@ -102,6 +102,14 @@ TEST_F(GameSceneTest, AFreezeThickensTheAirBackOverItsTenSecondsThenEnds) {
     EXPECT_DOUBLE_EQ(world.getAirDensity(), air);
 }
 
+TEST_F(GameSceneTest, TheFirstRunLetsTheRemindersBeScheduled) {
+    enter();
+    EXPECT_TRUE(services_->notifications.status());
+    const Reminder reminder{.name = "reminder"};
+    EXPECT_GE(services_->notifications.schedule(reminder, 60), 0)
+        << "a suspend from here on can schedule its reminders";
+}
+
 TEST_F(GameSceneTest, TheCallToEscapePulsesOnlyUntilTheFirstTouch) {
     GameScene& scene = enter();
     runFor(600);
