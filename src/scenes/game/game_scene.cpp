@@ -719,8 +719,10 @@ void GameScene::resetAll() {
     GameVars& v = vars();
     if (hud_)
         hud_->setOpacity(0);
-    if (tutorial_)
+    if (tutorial_) {
+        tutorial_->suggestion().hide();
         tutorial_->hints().stopAnimation();
+    }
     CrystalPowers& crystals = v.crystalPowers;
     if (crystals.regenerationEndTime)
         if (Character* figure = hero())

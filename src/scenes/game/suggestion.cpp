@@ -82,6 +82,16 @@ void SuggestionText::placeForTutorial(bool tutorial) {
     place();
 }
 
+void SuggestionText::hide() {
+    closeTimer_.cancel();
+    if (fade_) {
+        transition_.cancel(*fade_);
+        fade_.reset();
+    }
+    if (Group* group = group_.get())
+        group->setTransparency(0);
+}
+
 void SuggestionText::place() {
     Group* group = group_.get();
     if (!group)

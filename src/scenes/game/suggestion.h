@@ -43,6 +43,8 @@ public:
     void showCondition(std::string_view text);
     /// The tutorial shows its texts high on the screen, the run at the bottom.
     void placeForTutorial(bool tutorial);
+    /// Out of sight at once, with no fade or clearing still to come; the next text shows again.
+    void hide();
 
     const std::string& text() const { return text_; }
     int lines() const;

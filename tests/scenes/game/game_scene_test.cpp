@@ -6,6 +6,7 @@
 #include "scenes/game/scoring.h"
 #include "scenes/game/suggestion.h"
 #include "scenes/game/tuning.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "shell/shadow_text.h"
@@ -375,9 +376,14 @@ TEST_F(GameSceneTest, TheHudShowsTheRunOnceTheEscapeIsOver) {
     EXPECT_EQ(state(scene).coins, coins);
     shot("hud");
 
+    scene.tutorial()->suggestion().showSuggestion("Keep going");
+    runFor(500);
     scene.pauseGame();
     scene.restartGame();
     EXPECT_FALSE(hud->distanceCounter().shown(1)) << "a restart shows placeholders again";
+    EXPECT_DOUBLE_EQ(hud->group().getTransparency(), 0);
+    EXPECT_DOUBLE_EQ(scene.tutorial()->suggestion().group()->getTransparency(), 0)
+        << "no advice of the last attempt stays over the idle start";
 }
 
 TEST_F(GameSceneTest, OnLevelTwoAWaveSendsASaucerIntoTheShootingLayer) {
