@@ -40,6 +40,9 @@ double initialBoostDistanceFor(int starLevel) {
 
 namespace {
 
+/// How long the red crystal's blast lights the sky.
+constexpr Millis EXPLOSION_LIGHT_TIME = 2500;
+
 /// Keeps a body inside the band of flight; touching its edge stops it.
 Body clampToBand(Body body) {
     if (body.y < characterArea.floor())
@@ -277,6 +280,34 @@ RegenerationStep regenerate(GameVars& vars, Millis now) {
         step.stopped = true;
     }
     return step;
+}
+
+CrystalSky crystalSky(CrystalPowers& powers, Millis now) {
+    CrystalSky sky;
+    if (powers.explodeStartTime && !powers.freezeEndTime) {
+        const double f = (now - *powers.explodeStartTime) / EXPLOSION_LIGHT_TIME;
+        const double kept = powers.lightIntensity.value_or(1);
+        if (f < 1) {
+            sky.lightIntensity = 1 - f * (1 - kept);
+        } else {
+            sky.lightIntensity = kept;
+            powers.explodeStartTime.reset();
+        }
+    }
+    if (powers.freezeEndTime) {
+        const double kept = powers.airDensity.value_or(0);
+        if (now < *powers.freezeEndTime) {
+            const Millis start = powers.freezeStartTime.value_or(now);
+            const double length = *powers.freezeEndTime - start;
+            const double f = length > 0 ? (now - start) / length : 1;
+            sky.airDensity = 1 - f * (1 - kept);
+            sky.freezing = true;
+        } else {
+            sky.airDensity = kept;
+            powers.freezeEndTime.reset();
+        }
+    }
+    return sky;
 }
 
 std::optional<Millis> nextWaveAfter(int level, Millis nextWave, Millis now, Random& random) {

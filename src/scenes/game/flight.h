@@ -103,6 +103,19 @@ struct RegenerationStep {
 /// A share of the full energy per frame while the green crystal's power runs.
 RegenerationStep regenerate(GameVars& vars, Millis now);
 
+/// What the blue and red crystals do to the sky this frame.
+struct CrystalSky {
+    std::optional<double> lightIntensity;
+    std::optional<double> airDensity;
+    /// The freeze still runs: its dust falls this frame.
+    bool freezing = false;
+};
+
+/// The red crystal's blast lights the sky and lets it fade back over 2500 ms, unless a freeze runs;
+/// a freeze clears the air and lets it thicken back over its length. Each ends by giving the sky
+/// its kept value and forgetting its time.
+CrystalSky crystalSky(CrystalPowers& powers, Millis now);
+
 /// When a wave is due on the level, the time of the one after it; none otherwise. A level without
 /// waves leaves the schedule alone, so a wave is due at once on reaching a level with waves when
 /// the scheduled time has passed.

@@ -3,6 +3,7 @@
 #include "progress/progression.h"
 #include "scenes/game/attempt.h"
 #include "scenes/game/crash_sites.h"
+#include "scenes/game/escape_banner.h"
 #include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
 #include "scenes/game/hud.h"
@@ -15,6 +16,7 @@
 #include "scenes/game/run_figures.h"
 #include "scenes/game/run_play.h"
 #include "scenes/game/scoring.h"
+#include "scenes/game/suggestion.h"
 #include "scenes/game/tuning.h"
 #include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
@@ -117,6 +119,8 @@ struct GameScene::Impl {
     /// What the chase bar was last given: the lead over the mothership, 1 and more far ahead.
     double chaseShown = 1;
     Rect* fadeCurtain = nullptr;
+    std::unique_ptr<SuggestionHeader> suggestionHeader;
+    std::unique_ptr<EscapeBanner> escapeBanner;
     bool touchEnabled = false;
     bool ready = false;
     bool exiting = false;
@@ -141,7 +145,6 @@ GameScene::GameScene(Group& view, Services& services)
                                                  services.engine.display().contentHeight()},
       crew_(std::make_unique<Crew>()), impl_(std::make_unique<Impl>(services)) {
     Display& display = services_.engine.display();
-    Random& random = services_.engine.random();
     GameVars& v = vars();
     v.musicLevel = static_cast<int>(math::round(services_.mixer.getChannelVolume("music01") * 10));
     v.soundLevel = static_cast<int>(math::round(services_.mixer.getChannelVolume("sounds") * 10));
@@ -151,8 +154,7 @@ GameScene::GameScene(Group& view, Services& services)
     layers_.input = &display.newGroup(*impl_->root);
     layers_.overlay = &display.newGroup(*impl_->root);
     layers_.popup = &display.newGroup(*layers_.overlay);
-    impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
-    resetGame(records_, impl_->start, random);
+    resetRecords();
     records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
     impl_->damageOverlay = &display.newGroup(*layers_.overlay);
@@ -166,7 +168,16 @@ GameScene::GameScene(Group& view, Services& services)
     glow.setBlendMode(BlendMode::add);
     impl_->damageOverlay->setTransparency(0);
     // Above the popups, below the curtains.
-    hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel);
+    hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel,
+                                 guarded([this](double fraction) {
+                                     // The figure looks worried when the energy runs low.
+                                     if (Character* figure = hero())
+                                         figure->energy = fraction;
+                                 }));
+    impl_->suggestionHeader = std::make_unique<SuggestionHeader>(
+        display, *layers_.overlay, services_.translation, services_.gamestate, services_.database);
+    impl_->escapeBanner = std::make_unique<EscapeBanner>(
+        display, *layers_.overlay, services_.translation, services_.engine.runtime());
     tutorial_ = std::make_unique<Tutorial>(*this, *layers_.overlay, impl_->particles);
     levelBanner_ = std::make_unique<LevelBanner>(services_, *layers_.overlay, figureServices(),
                                                  impl_->particles,
@@ -220,6 +231,14 @@ Millis GameScene::now() const {
 
 DisplayObject* GameScene::flashCurtain() const {
     return impl_->flashCurtain;
+}
+
+const EscapeBanner* GameScene::escapeBanner() const {
+    return impl_->escapeBanner.get();
+}
+
+const SuggestionHeader& GameScene::suggestionHeader() const {
+    return *impl_->suggestionHeader;
 }
 
 void GameScene::setTouchEnabled(bool on) {
@@ -548,8 +567,16 @@ void GameScene::updateWorldSimulation() {
         static_cast<int>(math::round((v.selected_level - 1 + shown / parameters::LEVEL_DISTANCE) *
                                      parameters::LEVEL_TIME_DIFFERENCE));
     const int hours = static_cast<int>(std::floor(v.time_offset / 60.0));
-    if (world_)
-        world_->setCurrentTimeOffset(hours, v.time_offset - hours * 60);
+    if (!world_)
+        return;
+    world_->setCurrentTimeOffset(hours, v.time_offset - hours * 60);
+    const CrystalSky sky = crystalSky(v.crystalPowers, now());
+    if (sky.lightIntensity)
+        world_->parallax().setLightIntensity(*sky.lightIntensity);
+    if (sky.freezing && rescue_)
+        rescue_->emitFreezeDust();
+    if (sky.airDensity)
+        world_->parallax().setAirDensity(*sky.airDensity);
 }
 
 // Entry and exit.
@@ -572,6 +599,8 @@ void GameScene::enterScene() {
     world_->moveCamera({v.world_X_offset, 0, -parameters::MAX_CAMERA_DISTANCE});
     impl_->systemListener = services_.engine.runtime().system.add(
         guarded([this](const SystemEvent& event) { onSystemEvent(event); }));
+    // From the first run on, a suspend may schedule the reminders.
+    services_.notifications.enable();
     services_.mixer.setChannelVolume("ambient", services_.mixer.getChannelVolume("ambient"));
     services_.mixer.fadeIn("ambient", 1000);
     playAmbient();
@@ -633,6 +662,7 @@ void GameScene::teardown() {
         levelBanner_->cancel();
     if (tutorial_)
         tutorial_->hints().stopAnimation();
+    impl_->escapeBanner.reset();
     heroObject_.reset();
     mothershipObject_.reset();
     *crew_ = Crew{};
@@ -655,6 +685,7 @@ void GameScene::teardown() {
         services_.mixer.stop(channel);
     for (const std::string& channel : services_.device.getSoundChannels())
         services_.mixer.stop(channel);
+    services_.phone.setIdleTimer(true);
 }
 
 void GameScene::onSystemEvent(const SystemEvent& event) {
@@ -667,6 +698,7 @@ void GameScene::onSystemEvent(const SystemEvent& event) {
         impl_->touchEnabled = false;
         pauseGame();
     }
+    services_.phone.setIdleTimer(true);
 }
 
 void GameScene::quitGame() {
@@ -676,12 +708,21 @@ void GameScene::quitGame() {
 
 // The start of an attempt, its escape and its hand-over to play.
 
+void GameScene::resetRecords() {
+    impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
+    resetGame(records_, impl_->start, services_.engine.random());
+    services_.log("LEVEL MAX PLACEHOLDERS --> #" +
+                  std::to_string(records_.placeholdersVars.maxInLevel));
+}
+
 void GameScene::resetAll() {
     GameVars& v = vars();
     if (hud_)
         hud_->setOpacity(0);
-    if (tutorial_)
+    if (tutorial_) {
+        tutorial_->suggestion().hide();
         tutorial_->hints().stopAnimation();
+    }
     CrystalPowers& crystals = v.crystalPowers;
     if (crystals.regenerationEndTime)
         if (Character* figure = hero())
@@ -710,6 +751,8 @@ void GameScene::resetAll() {
         armLightning();
     services_.mixer.play("MOTHERSHIP_SINGING_SOUND_INDEX",
                          {.channel = "mothership", .loops = SoundOptions::FOREVER});
+    if (impl_->escapeBanner)
+        impl_->escapeBanner->animate();
 }
 
 void GameScene::mothershipRolling(const FrameEvent& event) {
@@ -726,7 +769,11 @@ void GameScene::mothershipRolling(const FrameEvent& event) {
 void GameScene::escapeFromMothership() {
     GameVars& v = vars();
     AnimationVars& a = records_.animationVars;
+    if (Group* header = impl_->suggestionHeader->group())
+        header->setTransparency(0);
     setPhase(v, GamePhase::escaping);
+    if (impl_->escapeBanner)
+        impl_->escapeBanner->deanimate();
     buttons_.enable();
     if (Mothership* ship = mothership())
         ship->setExpression(Expression::wow);
@@ -857,6 +904,8 @@ void GameScene::startTutorial() {
     v.world_X_offset = (v.selected_level - 1) * parameters::LEVEL_WIDTH + v.initialBoostDistance;
     placeCamera();
     tutorial_->suggestion().placeForTutorial(true);
+    // The screen stays lit while the player flies.
+    services_.phone.setIdleTimer(false);
     v.game_start_time = now();
     v.last_loop_update = v.game_start_time;
     buttons_.enable();
@@ -871,6 +920,7 @@ void GameScene::startGame() {
     v.distance_covered = v.initialBoostDistance;
     placeCamera();
     tutorial_->suggestion().placeForTutorial(false);
+    services_.phone.setIdleTimer(false);
     impl_->flashCurtain->setTransparency(0);
     buttons_.enable();
     if (powers_)
@@ -912,8 +962,11 @@ void GameScene::pauseGame() {
     services_.subscriber.unsubscribeToEvent(MAIN_LOOP);
     if (powers_)
         powers_->escapeFrame(std::nullopt);
-    if (interrupted == GamePhase::touchtostart)
+    if (interrupted == GamePhase::touchtostart) {
+        if (impl_->escapeBanner)
+            impl_->escapeBanner->deanimate();
         services_.mixer.pause("mothership");
+    }
     if (interrupted == GamePhase::escaping) {
         services_.mixer.pause("character");
         services_.mixer.pause("mothership");
@@ -926,6 +979,7 @@ void GameScene::pauseGame() {
     services_.mixer.pause("ambient");
     pauseWorld();
     v.isImpulsing = false;
+    services_.phone.setIdleTimer(true);
     services_.events.notify("pause_game");
     buttons_.enable();
     pausePage_->show();
@@ -1002,6 +1056,7 @@ void GameScene::resumeGame() {
         MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
     for (const char* channel : {"music01", "music02", "effects", "mothership", "coins", "ambient"})
         services_.mixer.resume(channel);
+    services_.phone.setIdleTimer(false);
     resumeWorld();
     services_.events.notify("resume_game");
 }
@@ -1020,8 +1075,7 @@ void GameScene::restartGame() {
     *crew_ = Crew{};
     seats_.clear();
     tutorial_->reset();
-    impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
-    resetGame(records_, impl_->start, services_.engine.random());
+    resetRecords();
     empty(layers_.popup);
     if (WorldObject* old = heroObject_.get())
         world_->parallax().removeObject(old->id());
@@ -1035,6 +1089,9 @@ void GameScene::restartGame() {
     services_.mixer.stop("effects");
     if (hud_)
         hud_->reset();
+    impl_->suggestionHeader->update();
+    if (Group* header = impl_->suggestionHeader->group())
+        header->setTransparency(1);
     pausePage_->update();
     if (waves_)
         waves_->reset();
@@ -1048,10 +1105,22 @@ void GameScene::restartGame() {
     resetAll();
     services_.subscriber.subscribeToEvent(
         MAIN_LOOP, guarded([this](const FrameEvent& event) { mainLoop(event); }));
-    impl_->touchEnabled = true;
-    buttons_.enable();
-    pausePage_->enablePauseButton();
     impl_->autopilotStarted = false;
+    const auto letIn = [this] {
+        impl_->touchEnabled = true;
+        buttons_.enable();
+        pausePage_->enablePauseButton();
+    };
+    // A cached advert goes first; the player comes in when it has closed, however it ended.
+    if (!v.onTutorial)
+        services_.log("Loading Interstitial From Cache");
+    if (!v.onTutorial && services_.interstitials.hasCachedInterstitial(AdvertNetwork::primary)) {
+        impl_->touchEnabled = false;
+        services_.interstitials.showInterstitial(
+            guarded([letIn](const InterstitialEvent&) { letIn(); }));
+    } else {
+        letIn();
+    }
     if (impl_->flashCurtain->getTransparency() > 0)
         services_.transition.to(*impl_->flashCurtain,
                                 {.time = 150, .alpha = 0, .transition = easing::inOutQuad});
@@ -1211,6 +1280,8 @@ void GameScene::spendCrystal() {
                 continue;
             crystal.used = true;
             v.onCrystal = false;
+            if (auto* shown = dynamic_cast<Hud*>(hud_.get()))
+                shown->crystalIndicator().onCrystal(type, false);
             Character* figure = hero();
             if (figure)
                 figure->stopCrystal();
@@ -1310,9 +1381,17 @@ void GameScene::gameLoop(const FrameEvent& event) {
             .heroHigh = heroScreen && heroScreen->y < 0.75 * content_.height});
     if (figure && speed.boostIntensity)
         figure->setBoostIntensity(*speed.boostIntensity);
-    if (powers_)
-        for (PowerFlag flag : speed.switchOff)
+    for (PowerFlag flag : speed.switchOff) {
+        // Of the timed powers only the pickups' run out here; the boost and the combo end on
+        // their own clocks.
+        if (const char* name = flag == PowerFlag::shield   ? "SHIELD"
+                               : flag == PowerFlag::cloak  ? "CLOAK"
+                               : flag == PowerFlag::magnet ? "MAGNET"
+                                                           : nullptr)
+            services_.log(std::string("DISATTIVATO ") + name + "!");
+        if (powers_)
             powers_->setCharacterPhase(flag, false);
+    }
     if (speed.boostEnded) {
         if (!powers_)
             v.onBoost = false;

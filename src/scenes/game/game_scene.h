@@ -34,6 +34,8 @@ class ResultsPage;
 class Tutorial;
 class LevelBanner;
 class CrashSites;
+class EscapeBanner;
+class SuggestionHeader;
 
 /// The scene's groups. The three layers of the root, bottom to top, and the groups the figures
 /// and effects draw into. They stand as long as the scene.
@@ -116,6 +118,8 @@ public:
     virtual void cancel() = 0;
     /// An explosion at a point of the content area.
     virtual void emitExplosion(Vec2 at) = 0;
+    /// One mote of the freeze's dust, rising from the bottom edge.
+    virtual void emitFreezeDust() = 0;
 };
 
 /// The weapons' three questions; the scene forwards its callbacks here once it is set.
@@ -145,6 +149,10 @@ public:
 
     // What the parts share.
     HudPart* hud() const { return hud_.get(); }
+    /// The call to touch the screen before the escape.
+    const EscapeBanner* escapeBanner() const;
+    /// The next suggestion, over the idle start.
+    const SuggestionHeader& suggestionHeader() const;
     FeederPart* feeder() const { return feeder_.get(); }
     PowersPart* powers() const { return powers_.get(); }
     /// Made with the shooting layer, when the world first shows it.
@@ -232,6 +240,8 @@ public:
     /// Fades out, tears the scene down and changes scene.
     void exitScene(std::string_view scene);
     /// Lays out the start of an attempt: the hero hidden at its place, the mothership idle.
+    /// The records of a new attempt, from the save as it is now.
+    void resetRecords();
     void resetAll();
     /// The world clock follows the level and the distance flown.
     void updateWorldSimulation();

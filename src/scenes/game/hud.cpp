@@ -158,9 +158,9 @@ EnergyBar::EnergyBar(Display& display, Group& parent) : group_(&display.newGroup
     updateEnergy(1);
 }
 
-void EnergyBar::updateEnergy(double f) {
+bool EnergyBar::updateEnergy(double f) {
     if (f < 0 || f > 1 || f == percentage_)
-        return;
+        return false;
     if (f <= 0) {
         fill_->setTransparency(0);
     } else {
@@ -179,6 +179,7 @@ void EnergyBar::updateEnergy(double f) {
     }
     glow_->setColor(glowColor_);
     percentage_ = f;
+    return true;
 }
 
 void EnergyBar::animateEnergy() {
@@ -239,7 +240,8 @@ bool CrystalIndicator::breathing(int n) const {
     return slot(n).breathe->onAnimation();
 }
 
-Hud::Hud(Display& display, Group& parent, int starTier) : group_(&display.newGroup(parent)) {
+Hud::Hud(Display& display, Group& parent, int starTier, Callback<void(double)> energyShown)
+    : group_(&display.newGroup(parent)), energyShown_(std::move(energyShown)) {
     const Size content{display.contentWidth(), display.contentHeight()};
     const double margin = hudMargin(content.height);
     const bool tablet = tabletShaped(content);
@@ -297,7 +299,8 @@ void Hud::updateCoins(double coins) {
 }
 
 void Hud::updateEnergy(double fraction) {
-    energy_->updateEnergy(fraction);
+    if (energy_->updateEnergy(fraction))
+        energyShown_(fraction);
 }
 
 void Hud::updateProgress(double lead) {
@@ -315,7 +318,7 @@ void Hud::setOpacity(double opacity) {
 void Hud::reset() {
     distance_->resetCounter();
     coins_->resetCounter();
-    energy_->updateEnergy(1);
+    updateEnergy(1);
     power_->update(0, false);
     crystals_->reset();
 }

@@ -70,7 +70,8 @@ public:
     static constexpr Size FILL{16, 302};
 
     EnergyBar(Display& display, Group& parent);
-    void updateEnergy(double f);
+    /// False when f lies outside 0..1 or is what the bar already shows: nothing changes then.
+    bool updateEnergy(double f);
     void animateEnergy();
     /// -1 before the first update; the level boundary reads it.
     double percentage() const { return percentage_; }
@@ -128,8 +129,9 @@ private:
 /// The HUD group, laid out for the content area; it starts hidden and the escape fades it in.
 class Hud : public HudPart {
 public:
-    /// `starTier` 1 to 5 colours the full star meter.
-    Hud(Display& display, Group& parent, int starTier);
+    /// `starTier` 1 to 5 colours the full star meter; `energyShown` hears each new energy fraction
+    /// the bar takes, for the hero's figure.
+    Hud(Display& display, Group& parent, int starTier, Callback<void(double)> energyShown = {});
     ~Hud() override;
 
     void updateDistance(double shown) override;
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<PowerBar> power_;
     std::unique_ptr<EnergyBar> energy_;
     std::unique_ptr<CrystalIndicator> crystals_;
+    Callback<void(double)> energyShown_;
     Listener frames_;
     Owner owner_;
 };

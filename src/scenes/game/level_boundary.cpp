@@ -79,6 +79,7 @@ void GameScene::crossLevel() {
     v.plannedCrystals = planCrystals(runStart().maxCrystalType, s.engine.random());
     records_.placeholdersVars.spawned.clear();
     records_.placeholdersVars.maxInLevel = levelPlaceholders(v.power_levels);
+    s.log("LEVEL MAX PLACEHOLDERS --> #" + std::to_string(records_.placeholdersVars.maxInLevel));
     pausePage_->update();
     const std::string loop = s.gamestate.getLoopIndex(v.current_level);
     if (!loop.empty() && loop != v.current_loop_index) {
@@ -165,6 +166,7 @@ bool GameScene::gameOver() {
         finishRun(vars(), records_.achievementVars, runStart().bests, now());
     if (!outcome)
         return false;
+    s.phone.setIdleTimer(true);
     if (!saveRunOutcome(*outcome, progressOf(s))) {
         s.log("PARTITA NON SALVATA");
         return false;

@@ -29,6 +29,8 @@ constexpr Millis REPAIR_TIME = 500;
 constexpr int SPARKS = 100;
 constexpr int REPAIR_PUFFS = 30;
 constexpr int EXPLOSION_PUFFS = 10;
+/// The size of the freeze's dust, as a share of the screen's height.
+constexpr double FREEZE_DUST_UNIT = 0.085;
 constexpr std::size_t MAX_TWEENS = 64;
 
 struct OfferLook {
@@ -403,6 +405,33 @@ void Rescue::emitExplosion(Vec2 at) {
     burst.setAlpha(0.75, 0);
     for (int k = 0; k < EXPLOSION_PUFFS; ++k)
         burst.emit(layer, at);
+}
+
+void Rescue::emitFreezeDust() {
+    if (!emitter_)
+        return;
+    const double W = scene_.content().width, H = scene_.content().height;
+    const double h = FREEZE_DUST_UNIT * H;
+    Emitter& dust = *emitter_;
+    dust.setType(ParticleKind::mask, "fading_dust");
+    dust.setRange(2.5 * h, 7.5 * h);
+    dust.setDuration(1500);
+    dust.setAlpha(0, 1);
+    dust.setScale(1, 0);
+    dust.setSpin(0.2);
+    dust.setThickness(h);
+    dust.setThicknessRange(0.5 * h);
+    dust.setColor(150, 200, 255);
+    dust.setVariationColor({0, 0, 255});
+    dust.setEmissionRange(0.25 * h, 0.25 * h);
+    dust.setEmissionDistance(0);
+    dust.setBlending(BlendMode::add);
+    dust.setRotation(true);
+    dust.setEmissionAngle(260, 280);
+    dust.setParticleEasing(easing::outQuad);
+    dust.setSpinEasing(easing::outQuad);
+    dust.emit(particleLayer(),
+              {static_cast<double>(services_.engine.random().random(0, static_cast<int>(W))), H});
 }
 
 // The offers.

@@ -67,6 +67,7 @@ public:
     void animateDestroyed() override;
     void cancel() override;
     void emitExplosion(Vec2 at) override;
+    void emitFreezeDust() override;
 
     /// The offer after a capture or a destruction: it waits `OFFER_TIME` for a press.
     void popOffer(RescueKind kind);

@@ -1,7 +1,9 @@
 #include "scenes/game/suggestion.h"
 
 #include "engine/display/display.h"
+#include "progress/gamestate.h"
 #include "scenes/game/tuning.h"
+#include "shell/database.h"
 #include "shell/shadow_text.h"
 #include "shell/transition.h"
 #include "shell/translation.h"
@@ -19,6 +21,11 @@ constexpr std::size_t MOST_LINES = 2;
 constexpr double MOST_HEIGHT = 0.15;
 constexpr double MOST_WIDTH = 0.94;
 constexpr double TUTORIAL_Y = 0.2;
+
+constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
+/// The header's top, and the widest it may be, as shares of the screen.
+constexpr double HEADER_TOP = 0.05;
+constexpr double HEADER_MOST_WIDTH = 0.825;
 
 } // namespace
 
@@ -73,6 +80,16 @@ void SuggestionText::setText(std::string_view text) {
 void SuggestionText::placeForTutorial(bool tutorial) {
     tutorial_ = tutorial;
     place();
+}
+
+void SuggestionText::hide() {
+    closeTimer_.cancel();
+    if (fade_) {
+        transition_.cancel(*fade_);
+        fade_.reset();
+    }
+    if (Group* group = group_.get())
+        group->setTransparency(0);
 }
 
 void SuggestionText::place() {
@@ -148,6 +165,58 @@ void SuggestionText::fadeIn(std::string text, std::optional<Millis> ms) {
                                             closeTimer_ = timers_.performWithDelay(
                                                 *ms, guarded([this] { showSuggestion(""); }));
                                     })});
+}
+
+SuggestionHeader::SuggestionHeader(Display& display, Group& parent, Translation& translation,
+                                   GameState& gamestate, Database& database)
+    : display_(display), translation_(translation), gamestate_(gamestate), database_(database) {
+    group_ = Weak<Group>(display.newGroup(parent));
+    update();
+}
+
+int SuggestionHeader::lines() const {
+    const Group* group = group_.get();
+    return group ? std::max(0, group->numChildren() - 1) : 0;
+}
+
+void SuggestionHeader::update() {
+    Group* group = group_.get();
+    if (!group)
+        return;
+    group->removeAll();
+    group->scale(1);
+    group->setPosition(0, 0);
+    ShadowText& caption = translation_.newText(
+        *group, translation_.getLocalizedString("suggestion_header"), CAPTION_SIZE);
+    caption.setColor(GOLD);
+    caption.setShadowAlpha(0.75);
+
+    const std::vector<std::string> keys = gamestate_.getSuggestions();
+    if (!keys.empty()) {
+        const int count = static_cast<int>(keys.size());
+        const int next = ((gamestate_.getLastSuggestion() % count) + count) % count + 1;
+        database_.exec("UPDATE configuration SET value = CAST(value AS INTEGER) + 1 "
+                       "WHERE name = 'last_suggestion'");
+        gamestate_.setLastSuggestion(next);
+        const std::vector<std::string> pieces = utils::split(
+            translation_.getLocalizedString(keys[static_cast<std::size_t>(next - 1)]), LINE_BREAK);
+        if (pieces.size() <= MOST_LINES) {
+            for (std::size_t n = 0; n < pieces.size(); ++n) {
+                ShadowText& line = translation_.newText(*group, pieces[n], LINE_SIZE);
+                line.setColor(WHITE);
+                line.setShadowAlpha(1);
+                line.setY(0.75 * caption.getHeight() +
+                          static_cast<double>(n) * 0.575 * line.getHeight());
+            }
+        }
+    }
+    const double W = display_.contentWidth(), H = display_.contentHeight();
+    const Box bounds = group->contentBounds();
+    if (bounds.width > 0)
+        group->scale(std::min(1.0, HEADER_MOST_WIDTH * W / bounds.width));
+    // Its top centre at the top of the screen, a little down.
+    const Box shown = group->contentBounds();
+    group->setPosition(W / 2 - (shown.left + shown.width / 2), HEADER_TOP * H - shown.top);
 }
 
 } // namespace wobbletrek::game

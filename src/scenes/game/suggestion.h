@@ -11,7 +11,9 @@
 #include <string_view>
 
 namespace wobbletrek {
+class Database;
 class Display;
+class GameState;
 class Transition;
 class Translation;
 } // namespace wobbletrek
@@ -41,6 +43,8 @@ public:
     void showCondition(std::string_view text);
     /// The tutorial shows its texts high on the screen, the run at the bottom.
     void placeForTutorial(bool tutorial);
+    /// Out of sight at once, with no fade or clearing still to come; the next text shows again.
+    void hide();
 
     const std::string& text() const { return text_; }
     int lines() const;
@@ -59,6 +63,31 @@ private:
     bool tutorial_ = false;
     Timer closeTimer_;
     std::optional<int> fade_;
+};
+
+/// The caption over the next of the player's suggestions, high on the screen before the escape.
+/// Each update moves on to the next suggestion and counts it in the save, so the rotation goes on
+/// across launches.
+class SuggestionHeader {
+public:
+    static constexpr double CAPTION_SIZE = 12;
+    static constexpr double LINE_SIZE = 11;
+
+    SuggestionHeader(Display& display, Group& parent, Translation& translation,
+                     GameState& gamestate, Database& database);
+
+    /// The caption alone when there are no suggestions, or when the next one runs to three lines.
+    void update();
+    /// One, two, or no lines of the suggestion under the caption.
+    int lines() const;
+    Group* group() const { return group_.get(); }
+
+private:
+    Display& display_;
+    Translation& translation_;
+    GameState& gamestate_;
+    Database& database_;
+    Weak<Group> group_;
 };
 
 } // namespace wobbletrek::game

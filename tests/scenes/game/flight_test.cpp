@@ -336,6 +336,35 @@ TEST(Meters, RegenerationAddsAShareAFrameUntilFullOrOver) {
     EXPECT_EQ(vars.pilot_energy, 1);
 }
 
+TEST(Meters, TheBlastAndTheFreezeEaseTheSkyBackAndThenEnd) {
+    CrystalPowers kept{.airDensity = 0.2, .lightIntensity = 0.6};
+
+    CrystalPowers blast = kept;
+    blast.explodeStartTime = 1000;
+    // Halfway through its 2500 ms the light is halfway back from full to the kept 0.6.
+    EXPECT_DOUBLE_EQ(crystalSky(blast, 2250).lightIntensity.value(), 0.8);
+    EXPECT_FALSE(crystalSky(blast, 2250).airDensity);
+    EXPECT_DOUBLE_EQ(crystalSky(blast, 3500).lightIntensity.value(), 0.6);
+    EXPECT_FALSE(blast.explodeStartTime) << "the blast is over and forgotten";
+    EXPECT_FALSE(crystalSky(blast, 3600).lightIntensity);
+
+    CrystalPowers freeze = kept;
+    freeze.freezeStartTime = 1000;
+    freeze.freezeEndTime = 11000;
+    freeze.explodeStartTime = 1000;
+    const CrystalSky frozen = crystalSky(freeze, 3500);
+    EXPECT_TRUE(frozen.freezing);
+    // A quarter through: 1 - 0.25 × (1 - 0.2).
+    EXPECT_DOUBLE_EQ(frozen.airDensity.value(), 0.8);
+    EXPECT_FALSE(frozen.lightIntensity) << "a freeze holds the blast's light";
+    const CrystalSky thawed = crystalSky(freeze, 11000);
+    EXPECT_FALSE(thawed.freezing);
+    EXPECT_DOUBLE_EQ(thawed.airDensity.value(), 0.2);
+    EXPECT_FALSE(freeze.freezeEndTime);
+    EXPECT_TRUE(freeze.explodeStartTime) << "the blast's light comes back with the next frame";
+    EXPECT_DOUBLE_EQ(crystalSky(freeze, 11000).lightIntensity.value(), 0.6);
+}
+
 TEST(Waves, AreDueOnlyOnLevelsWithWavesOnceTheirTimeHasPassed) {
     Random random(7);
     EXPECT_FALSE(nextWaveAfter(1, 0, 1000, random)) << "level 1 has no waves";

@@ -1,11 +1,16 @@
 #include "engine/display/pictures.h"
+#include "scenes/game/escape_banner.h"
 #include "scenes/game/game_fixture.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/game/hud.h"
 #include "scenes/game/scoring.h"
+#include "scenes/game/suggestion.h"
 #include "scenes/game/tuning.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
+#include "shell/shadow_text.h"
+#include "shell/utils.h"
 
 #include <cstdlib>
 
@@ -52,6 +57,10 @@ TEST_F(GameSceneTest, AnIdleHeroEscapesAndIsLost) {
     EXPECT_GE(scene.heroObject()->y, game::characterArea.floor())
         << "an idle hero lies on the floor";
     shot("captured");
+    for (int frame = 0; frame < 600 && state(scene).phase != "gameover"; ++frame)
+        runFor(FRAME_TIME);
+    ASSERT_EQ(state(scene).phase, "gameover");
+    EXPECT_TRUE(services_->phone.idleTimer()) << "the screen may dim on the results";
 }
 
 TEST_F(GameSceneTest, AThunderstormFlashesEveryTwelveToTwentyFourSecondsAndACalmSkyNever) {
@@ -80,6 +89,100 @@ TEST_F(GameSceneTest, AThunderstormFlashesEveryTwelveToTwentyFourSecondsAndACalm
     scene.records().simulationVars.weatherCondition = WeatherCondition{.condition = "clear"};
     scene.resetAll();
     EXPECT_EQ(flashesIn(40'000), 0);
+}
+
+TEST_F(GameSceneTest, AFreezeThickensTheAirBackOverItsTenSecondsThenEnds) {
+    GameScene& scene = enterPlay();
+    ParallaxWorld& world = scene.world()->parallax();
+    const double air = world.getAirDensity();
+    scene.crystalAnimation(2);
+    runFor(5000);
+    EXPECT_GT(world.getAirDensity(), air) << "the frozen air clears and thickens back";
+    runFor(5500);
+    EXPECT_FALSE(scene.vars().crystalPowers.freezeEndTime) << "the freeze is over";
+    EXPECT_DOUBLE_EQ(world.getAirDensity(), air);
+}
+
+TEST_F(GameSceneTest, TheFirstRunLetsTheRemindersBeScheduled) {
+    enter();
+    EXPECT_TRUE(services_->notifications.status());
+    const Reminder reminder{.name = "reminder"};
+    EXPECT_GE(services_->notifications.schedule(reminder, 60), 0)
+        << "a suspend from here on can schedule its reminders";
+}
+
+TEST_F(GameSceneTest, TheCallToEscapePulsesOnlyUntilTheFirstTouch) {
+    GameScene& scene = enter();
+    runFor(600);
+    const game::EscapeBanner& banner = *scene.escapeBanner();
+    ASSERT_TRUE(banner.text());
+    EXPECT_EQ(banner.text()->getText(), "Tap to escape!");
+    const double H = scene.content().height;
+    EXPECT_DOUBLE_EQ(banner.text()->getY(), H - banner.text()->getHeight());
+    ASSERT_TRUE(banner.animated());
+    // It breathes between a quarter and three quarters opaque, and grows by up to 5 %.
+    double faintest = 1, brightest = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        runFor(FRAME_TIME);
+        const double shown = banner.text()->getTransparency();
+        faintest = std::min(faintest, shown);
+        brightest = std::max(brightest, shown);
+        EXPECT_NEAR(banner.text()->getXScale(), 0.95 + 0.05 * (shown - 0.25) / 0.5, 1e-9);
+    }
+    EXPECT_GE(faintest, 0.25);
+    EXPECT_LT(faintest, 0.3);
+    EXPECT_LE(brightest, 0.75);
+    EXPECT_GT(brightest, 0.7);
+
+    scene.pauseGame();
+    EXPECT_FALSE(banner.animated()) << "a pause before the first touch stops it";
+    EXPECT_DOUBLE_EQ(banner.text()->getTransparency(), 0);
+    scene.resumeGame();
+    EXPECT_TRUE(banner.animated()) << "the idle start is laid out again";
+
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    ASSERT_EQ(state(scene).phase, "escaping");
+    EXPECT_FALSE(banner.animated());
+    runFor(1000);
+    EXPECT_DOUBLE_EQ(banner.text()->getTransparency(), 0);
+}
+
+TEST_F(GameSceneTest, EachAttemptShowsTheNextSuggestionAndCountsItInTheSave) {
+    GameScene& scene = enter();
+    runFor(600);
+    GameState& game = services_->gamestate;
+    std::vector<std::string> keys = game.getSuggestions();
+    ASSERT_GE(keys.size(), 4u);
+    keys.resize(4);
+    game.setSuggestions(keys);
+    game.setLastSuggestion(4);
+    const auto counted = [&] {
+        const auto rows = services_->database.query(
+            "SELECT CAST(value AS INTEGER) AS n FROM configuration WHERE name = 'last_suggestion'");
+        return rows.size() == 1 ? std::get<std::int64_t>(rows[0].at("n")) : -1;
+    };
+    const std::int64_t before = counted();
+    const game::SuggestionHeader& header = scene.suggestionHeader();
+    ASSERT_TRUE(header.group());
+    EXPECT_DOUBLE_EQ(header.group()->getTransparency(), 1);
+
+    fly(scene, Skill::idle, 2 * FRAME_TIME);
+    EXPECT_DOUBLE_EQ(header.group()->getTransparency(), 0) << "the escape hides it";
+    scene.pauseGame();
+    scene.restartGame();
+    // After the fourth of four comes the first again, and the save counts one more shown.
+    EXPECT_EQ(game.getLastSuggestion(), 1);
+    EXPECT_EQ(counted(), before + 1);
+    EXPECT_DOUBLE_EQ(header.group()->getTransparency(), 1);
+    const std::vector<std::string> lines =
+        utils::split(services_->translation.getLocalizedString(keys[0]), "\\n");
+    ASSERT_EQ(header.lines(), static_cast<int>(lines.size()));
+    const auto& first = dynamic_cast<const ShadowText&>(header.group()->child(2));
+    EXPECT_EQ(first.getText(), lines[0]);
+    // Its top centre a twentieth of the screen down.
+    const Box shown = header.group()->contentBounds();
+    EXPECT_NEAR(shown.left + shown.width / 2, scene.content().width / 2, 1e-6);
+    EXPECT_NEAR(shown.top, 0.05 * scene.content().height, 1e-6);
 }
 
 TEST_F(GameSceneTest, APauseInTheEscapeLosesNoEscapeTime) {
@@ -175,6 +278,26 @@ TEST_F(GameSceneTest, SwipesAreToldApartByLengthTimeAndDirection) {
     }
 }
 
+TEST_F(GameSceneTest, ALeftSwipeSpendsTheHighestReadyCrystalAndStillsItsSlot) {
+    GameScene& scene = enterPlay();
+    auto& hud = dynamic_cast<game::Hud&>(*scene.hud());
+    game::GameVars& v = scene.vars();
+    v.crystals_status.at(1, 1).collected = true;
+    v.crystals_status.at(1, 2).collected = true;
+    v.onCrystal = true;
+    hud.crystalIndicator().setCrystal(2, true, 2);
+    hud.crystalIndicator().onCrystal(2, true);
+    const Vec2 c = engine().display().contentCenter();
+    touch(TouchEvent::Phase::began, c);
+    runFor(300);
+    touch(TouchEvent::Phase::ended, {c.x - 40, c.y});
+    EXPECT_TRUE(v.crystals_status.at(1, 2).used) << "the blue one, the higher type";
+    EXPECT_FALSE(v.crystals_status.at(1, 1).used);
+    EXPECT_FALSE(v.onCrystal);
+    EXPECT_FALSE(hud.crystalIndicator().breathing(2)) << "its slot breathes no more";
+    EXPECT_TRUE(v.crystalPowers.freezeEndTime);
+}
+
 TEST_F(GameSceneTest, TheFirstEverEscapeHandsOverToTheTutorial) {
     GameScene& scene = enter(true);
     runFor(600);
@@ -202,7 +325,9 @@ TEST_F(GameSceneTest, ARestartBeginsAFreshAttemptInTheSameScene) {
     fly(scene, Skill::idle, 2 * FRAME_TIME);
     runFor(7000);
     ASSERT_EQ(state(scene).phase, "playing");
+    EXPECT_FALSE(services_->phone.idleTimer()) << "the screen stays lit in play";
     scene.pauseGame();
+    EXPECT_TRUE(services_->phone.idleTimer()) << "and may dim on the pause page";
     scene.restartGame();
     EXPECT_EQ(state(scene).phase, "touchtostart");
     EXPECT_DOUBLE_EQ(scene.vars().distance_covered, 0);
@@ -230,6 +355,11 @@ TEST_F(GameSceneTest, TheHudShowsTheRunOnceTheEscapeIsOver) {
     EXPECT_EQ(hud->distanceCounter().shown(2), shown / 10 % 10);
     const game::GameVars& v = scene.vars();
     EXPECT_NEAR(hud->energyBar().percentage(), v.pilot_energy / v.pilotStartEnergy, 1e-9);
+    // A hit lowers the bar, and the hero's figure is told, for its worried look.
+    scene.weaponCallbacks().hit(*scene.heroOnScreen(), 1, "missile", std::nullopt);
+    ASSERT_LT(hud->energyBar().percentage(), 1);
+    ASSERT_TRUE(scene.hero());
+    EXPECT_EQ(scene.hero()->energy, hud->energyBar().percentage());
     EXPECT_GT(hud->chaseBar().progress(), 0);
     EXPECT_NEAR(hud->powerBar().progress(), v.boostProgress, 1e-9);
 
@@ -246,9 +376,14 @@ TEST_F(GameSceneTest, TheHudShowsTheRunOnceTheEscapeIsOver) {
     EXPECT_EQ(state(scene).coins, coins);
     shot("hud");
 
+    scene.tutorial()->suggestion().showSuggestion("Keep going");
+    runFor(500);
     scene.pauseGame();
     scene.restartGame();
     EXPECT_FALSE(hud->distanceCounter().shown(1)) << "a restart shows placeholders again";
+    EXPECT_DOUBLE_EQ(hud->group().getTransparency(), 0);
+    EXPECT_DOUBLE_EQ(scene.tutorial()->suggestion().group()->getTransparency(), 0)
+        << "no advice of the last attempt stays over the idle start";
 }
 
 TEST_F(GameSceneTest, OnLevelTwoAWaveSendsASaucerIntoTheShootingLayer) {
