@@ -26,9 +26,6 @@ constexpr int BENCH_MS = 3000;
 constexpr int RUN_MS = 150000;
 constexpr int LOOKS = 8;
 constexpr int LOOK_EVERY_MS = 500;
-/// Early and late returns whose memory and frame cost are compared; the very first is left out,
-/// since the first run loads what every later one shares.
-constexpr std::size_t SPAN = 5;
 /// The allocator keeps pages that were freed: resident memory moves by up to 20 MiB between
 /// returns with no trend.
 constexpr double MEMORY_SLACK_KIB = 24 * 1024;
@@ -238,18 +235,15 @@ std::vector<std::string> judge(const std::vector<Visit>& visits) {
                                              visit.highest[k], first.counts[k], first.highest[k],
                                              first.number));
     }
-    const auto range = [&](auto pick, bool late) {
-        std::vector<double> values;
-        for (std::size_t k = 1; k < visits.size(); ++k)
-            if (const auto value = pick(visits[k]))
-                values.push_back(*value);
-        if (values.size() > SPAN)
-            values = late ? std::vector(values.end() - SPAN, values.end())
-                          : std::vector(values.begin(), values.begin() + SPAN);
-        return median(values);
-    };
-    const auto memory = [](const Visit& visit) { return std::optional<double>(visit.residentKib); };
-    const double early = range(memory, false), late = range(memory, true);
+    // The early and the late half of the returns, each by its median, the very first left out
+    // since the first run loads what every later one shares: single returns move by 30 MiB as
+    // the allocator keeps or gives back what a run freed.
+    std::vector<double> resident;
+    for (std::size_t k = 1; k < visits.size(); ++k)
+        resident.push_back(double(visits[k].residentKib));
+    const auto halfway = static_cast<std::ptrdiff_t>(resident.size() / 2);
+    const double early = median({resident.begin(), resident.begin() + halfway});
+    const double late = median({resident.end() - halfway, resident.end()});
     if (late > early + MEMORY_SLACK_KIB)
         faults.push_back(
             fmt::format("memory grew from {:.0f} to {:.0f} MiB", early / 1024, late / 1024));
