@@ -144,9 +144,10 @@ std::optional<InputEvent> Window::translate(const void* sdlEvent) {
     case SDL_QUIT:
         return input::Close{};
     case SDL_SYSWMEVENT:
-        if (watch_->destroys(event))
-            return input::Close{};
-        return std::nullopt;
+        if (!watch_->destroys(event))
+            return std::nullopt;
+        lostTold_ = true;
+        return input::Close{};
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

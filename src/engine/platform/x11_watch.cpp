@@ -53,7 +53,9 @@ WindowWatch::WindowWatch(SDL_Window* window) {
 }
 
 WindowWatch::~WindowWatch() {
-    if (!watching_)
+    // After a loss the handler stays: what the process still tears down may fail about the
+    // window until it ends.
+    if (!watching_ || lost())
         return;
     Watched& state = watched();
     XSetErrorHandler(state.previous);

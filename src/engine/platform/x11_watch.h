@@ -15,7 +15,8 @@ namespace wobbletrek {
 class WindowWatch {
 public:
     explicit WindowWatch(SDL_Window* window);
-    /// Hands failed requests back to the handler that was there before.
+    /// Hands failed requests back to the handler that was there before, unless the window was
+    /// lost.
     ~WindowWatch();
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
