@@ -30,7 +30,7 @@ public:
 
     /// Asks the server once; later calls do nothing.
     void init();
-    /// Nothing until a good answer has come, and then each call asks the server again.
+    /// Nothing until a good answer has come; until then each call asks the server again.
     std::optional<UnixSeconds> getTime(TimeForm form = TimeForm::local);
 
     bool initialised() const { return initialised_; }

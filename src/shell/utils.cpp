@@ -108,7 +108,8 @@ std::string formatThousands(double number, std::string_view separator) {
 std::string numberText(double number) {
     if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
         return fmt::format("{:.0f}", number);
-    return fmt::format("{}", number);
+    // Fourteen significant digits: the last bits of a sum never reach the screen.
+    return fmt::format("{:.14g}", number);
 }
 
 namespace utf8 {

@@ -71,7 +71,8 @@ double getDistance(double x1, double y1, double x2, double y2);
 std::optional<std::string> formatThousands(std::string_view number, std::string_view separator);
 std::string formatThousands(double number, std::string_view separator);
 
-/// The decimal text of a number as the game shows it: whole numbers without a fraction.
+/// The decimal text of a number as the game shows it: whole numbers without a fraction, others
+/// to fourteen significant digits.
 std::string numberText(double number);
 
 namespace utf8 {

@@ -1,5 +1,6 @@
 #include "journeys/close_window.h"
 #include "journeys/process.h"
+#include "journeys/states.h"
 #include "journeys/virtual_screen.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,40 @@ TEST(Window, OpensTakesAClickAndClosesCleanly) {
     ASSERT_TRUE(askToClose(screen.name(), window));
     EXPECT_EQ(game.wait(20), 0) << game.err();
     EXPECT_EQ(game.err().find("wobbletrek:"), std::string::npos) << game.err();
+}
+
+TEST(Window, DestroyedByAnotherProgramItEndsAsIfClosedAndKeepsTheSave) {
+    const Scratch scratch;
+    const VirtualScreen screen(scratch);
+    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
+    const std::filesystem::path data = scratch.path() / "data";
+
+    Process game({GAME_PROGRAM, "--data", data.string(), "--size", "640x360"}, scratch.path(),
+                 environment);
+    const Outcome found = run(
+        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Wobbletrek$"},
+        scratch.path(), environment);
+    ASSERT_EQ(found.status, 0) << "no window appeared: " << game.err();
+    // Once the save stands, the window goes while the game draws into it.
+    const std::filesystem::path save = data / "db.sqlite";
+    const auto booted = [&] {
+        return firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'boot_game'") ==
+               "1";
+    };
+    for (int tries = 0; tries < 300 && !booted() && game.running(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(booted()) << game.err();
+    ASSERT_TRUE(game.running()) << game.err();
+
+    // Destroys the window outright, with no request to the game first.
+    const Outcome destroyed = run({"xdotool", "windowclose", std::to_string(std::stoul(found.out))},
+                                  scratch.path(), environment);
+    ASSERT_EQ(destroyed.status, 0) << destroyed.err;
+    EXPECT_EQ(game.wait(20), 0) << game.err();
+    EXPECT_EQ(game.err().find("X Error"), std::string::npos) << game.err();
+    // The exit went its whole way: its event reached the save.
+    EXPECT_EQ(firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'quit_game'"), "1");
 }
 
 TEST(Window, ASecondLaunchHandsOverAndATermSignalEndsTheFirstCleanly) {

@@ -40,6 +40,9 @@ TEST(Utils, ReplaceAndNumbers) {
     EXPECT_EQ(*utils::formatThousands("1234.5", "."), "1.234.5");
     EXPECT_EQ(utils::formatThousands("12a", "."), std::nullopt);
     EXPECT_EQ(utils::formatThousands(1000000, "."), "1.000.000");
+    EXPECT_EQ(utils::numberText(1250), "1250");
+    EXPECT_EQ(utils::numberText(12.5), "12.5");
+    EXPECT_EQ(utils::numberText(0.1 + 0.2), "0.3");
 }
 
 TEST(Utils, GreyKeepsPerceivedLightness) {

@@ -84,7 +84,7 @@ int runWindowed(Engine& engine, StopSignals& signals, SingleInstance* instance) 
             lastFrame = now;
             pacer.restart(now);
         }
-        if (pacer.untilDue(now) > 0)
+        if (pacer.untilDue(now) > 0 || !window.drawable())
             continue;
         appTime += now - lastFrame;
         lastFrame = now;

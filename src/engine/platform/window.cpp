@@ -28,6 +28,9 @@ Window::Window(const WindowOptions& options) {
     // The loop hears SIGINT and SIGTERM itself, as a suspend and then an exit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // OpenGL ES through EGL, not GLX: the software renderer behind GLX reads the size of a window
+    // destroyed by another program as whatever its memory held, and crashes drawing into it.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     // Spares the player the probing drivers' own complaints when there is plainly no display.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
         throw WindowError(NO_DISPLAY);
@@ -53,10 +56,20 @@ Window::Window(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw WindowError("cannot open a window: " + reason);
     }
+    watch_ = std::make_unique<WindowWatch>(window_);
 }
 
 Window::~Window() {
+    // The failures about a window destroyed a moment ago arrive now, while the watch stands.
+    watch_->settle();
+    if (watch_->lost()) {
+        // A window that is gone cannot be destroyed, and the video's shutdown would hand the
+        // failures still on their way to Xlib's default handler, which ends the process with an
+        // error. The process is ending: the system takes the display's connections back.
+        return;
+    }
     SDL_DestroyWindow(window_);
+    watch_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -66,7 +79,20 @@ PixelSize Window::drawableSize() const {
     return size;
 }
 
+std::optional<InputEvent> Window::lost() {
+    if (lostTold_ || !watch_->lost())
+        return std::nullopt;
+    lostTold_ = true;
+    return input::Close{};
+}
+
+bool Window::drawable() {
+    return !watch_->check();
+}
+
 std::optional<InputEvent> Window::poll() {
+    if (auto close = lost())
+        return close;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (auto translated = translate(&event))
@@ -76,6 +102,8 @@ std::optional<InputEvent> Window::poll() {
 }
 
 std::optional<InputEvent> Window::wait(Millis timeout) {
+    if (auto close = lost())
+        return close;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(timeout))) == 0)
         return std::nullopt;
@@ -114,6 +142,11 @@ std::optional<InputEvent> Window::translate(const void* sdlEvent) {
             return std::nullopt;
         return input::Back{event.type == SDL_KEYDOWN};
     case SDL_QUIT:
+        return input::Close{};
+    case SDL_SYSWMEVENT:
+        if (!watch_->destroys(event))
+            return std::nullopt;
+        lostTold_ = true;
         return input::Close{};
     case SDL_WINDOWEVENT:
         switch (event.window.event) {

@@ -4,7 +4,9 @@
 #include "engine/core/math.h"
 #include "engine/platform/input.h"
 #include "engine/platform/viewport.h"
+#include "engine/platform/x11_watch.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,13 +40,22 @@ public:
     PixelSize drawableSize() const;
 
     /// The next event, if one is waiting; or, with a timeout, after waiting up to that long.
+    /// A window destroyed by another program comes as a close.
     std::optional<InputEvent> poll();
     std::optional<InputEvent> wait(Millis timeout);
+    /// Whether the window can be drawn into: false once another program has destroyed it, and
+    /// then the next event is a close.
+    bool drawable();
 
 private:
     std::optional<InputEvent> translate(const void* sdlEvent);
 
+    /// A close for a window that is gone, once.
+    std::optional<InputEvent> lost();
+
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<WindowWatch> watch_;
+    bool lostTold_ = false;
     /// A finger and the mouse it pretends to be must not count as two touches.
     bool mouseDown_ = false;
 };

@@ -304,7 +304,11 @@ void loadDaily(Services& s) {
 }
 
 void loadInterstitials(Services& s) {
-    s.interstitials.init(advertConfig(s.engine.settings()));
+    AdvertConfig config = advertConfig(s.engine.settings());
+    // The game's own pacing, unless the settings name another.
+    config.steps = config.steps.value_or(p::INTERSTITIALS_STEPS);
+    config.timeout = config.timeout.value_or(p::INTERSTITIALS_TIMEOUT);
+    s.interstitials.init(config);
     s.interstitials.cacheInterstitial();
 }
 
