@@ -2,6 +2,7 @@
 
 #include "progress/progression.h"
 #include "scenes/game/attempt.h"
+#include "scenes/game/autopilot.h"
 #include "scenes/game/crash_sites.h"
 #include "scenes/game/feeder.h"
 #include "scenes/game/flight.h"
@@ -49,8 +50,12 @@ constexpr Millis DASH_MAX_DURATION = 750;
 constexpr double AUTOPILOT_TOP = 0.12;
 constexpr double AUTOPILOT_SLACK = 0.04;
 constexpr int AUTOPILOT_SWIPE_WAIT = 15;
-/// The chance per frame that the casual pilot notices a full star meter: about ten seconds late.
-constexpr double CASUAL_SWIPE_CHANCE = 1.0 / 300;
+/// The chance per frame that the casual pilot, the mothership near, thinks of its full star: about
+/// a second late; and how near is near, as the share of the chase bar left.
+constexpr double CASUAL_SWIPE_CHANCE = 1.0 / 30;
+constexpr double CASUAL_STAR_LEAD = 0.25;
+/// The share of its energy below which the expert spends a crystal.
+constexpr double EXPERT_CRYSTAL_ENERGY = 0.7;
 /// An item this far behind the hero on the screen can still be taken.
 constexpr double AUTOPILOT_REACH = 20;
 
@@ -1617,11 +1622,19 @@ std::optional<int> GameScene::wantedSwipe(Skill skill) const {
     }
     if (skill == Skill::idle || v.game_phase != GamePhase::playing)
         return std::nullopt;
-    if (!v.onBoost && !v.onCombo && v.boostProgress >= 1)
+    // The casual pilot keeps a full star for when the mothership draws near, the expert fires it
+    // at once.
+    if (!v.onBoost && !v.onCombo && v.boostProgress >= 1 &&
+        (skill == Skill::expert || impl_->chaseShown < CASUAL_STAR_LEAD))
         return 1;
-    // The casual pilot fires the star but never learnt the crystals.
-    if (skill == Skill::expert && v.onCrystal)
-        return 0;
+    // The casual pilot fires the star but never learnt the crystals; the expert keeps a crystal
+    // for when a shot comes or the energy runs low.
+    if (skill == Skill::expert && v.onCrystal) {
+        const std::optional<Vec2> at = heroOnScreen();
+        const bool shot = world_ && at && shotToDodge(world_->parallax(), *at);
+        if (shot || v.pilot_energy < EXPERT_CRYSTAL_ENERGY * v.pilotStartEnergy)
+            return 0;
+    }
     return std::nullopt;
 }
 
@@ -1666,11 +1679,25 @@ std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
         return touches;
     double low = skill == Skill::expert ? 0.6 * H : 0.7 * H;
     double high = skill == Skill::expert ? 0.4 * H : 0.3 * H;
-    if (skill == Skill::expert && flying(v.game_phase))
+    if (skill == Skill::expert && flying(v.game_phase)) {
         if (const std::optional<double> target = nextItemHeight()) {
             low = *target + AUTOPILOT_SLACK * H;
             high = *target - AUTOPILOT_SLACK * H;
         }
+        // A shot coming outweighs any item: climb or drop out of its way, within the band.
+        const std::optional<int> threat =
+            world_ ? shotToDodge(world_->parallax(), *at) : std::nullopt;
+        if (threat) {
+            // Against the edge of the band the other way out is the only one.
+            int away = *threat;
+            if (away < 0 && at->y < AUTOPILOT_TOP * H)
+                away = 1;
+            else if (away > 0 && at->y > (1 - AUTOPILOT_TOP) * H)
+                away = -1;
+            low = away < 0 ? -H : 2 * H;
+            high = away < 0 ? -2 * H : 2 * H;
+        }
+    }
     if (!impl_->fingerDown && at->y > low) {
         impl_->fingerDown = true;
         touches.push_back({TouchEvent::Phase::began, centre});
