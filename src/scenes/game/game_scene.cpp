@@ -50,10 +50,8 @@ constexpr Millis DASH_MAX_DURATION = 750;
 constexpr double AUTOPILOT_TOP = 0.12;
 constexpr double AUTOPILOT_SLACK = 0.04;
 constexpr int AUTOPILOT_SWIPE_WAIT = 15;
-/// The chance per frame that the casual pilot, the mothership near, thinks of its full star: about
-/// a second late; and how near is near, as the share of the chase bar left.
-constexpr double CASUAL_SWIPE_CHANCE = 1.0 / 30;
-constexpr double CASUAL_STAR_LEAD = 0.25;
+/// The chance per frame that the casual pilot notices a full star meter: about ten seconds late.
+constexpr double CASUAL_SWIPE_CHANCE = 1.0 / 300;
 /// The share of its energy below which the expert spends a crystal.
 constexpr double EXPERT_CRYSTAL_ENERGY = 0.7;
 /// An item this far behind the hero on the screen can still be taken.
@@ -1583,7 +1581,7 @@ void GameScene::report(SceneState& state) const {
     state.wingmen = crew_->flyingWingmen();
 }
 
-std::optional<double> GameScene::nextItemHeight() const {
+std::optional<double> GameScene::nextItemHeight(bool starsOnly) const {
     const std::optional<Vec2> at = heroOnScreen();
     if (!world_ || !at)
         return std::nullopt;
@@ -1594,7 +1592,8 @@ std::optional<double> GameScene::nextItemHeight() const {
     std::optional<Vec2> nearest;
     for (const WorldObject* record : *items) {
         const auto* item = dynamic_cast<const Collectable*>(record->displayObject());
-        if (!item || item->collected || !item->kind)
+        if (!item || item->collected || !item->kind ||
+            (starsOnly && item->kind->type != ItemType::star))
             continue;
         const Vec2 place = item->position();
         if (place.x < at->x - AUTOPILOT_REACH || place.x > at->x + content_.width)
@@ -1622,10 +1621,7 @@ std::optional<int> GameScene::wantedSwipe(Skill skill) const {
     }
     if (skill == Skill::idle || v.game_phase != GamePhase::playing)
         return std::nullopt;
-    // The casual pilot keeps a full star for when the mothership draws near, the expert fires it
-    // at once.
-    if (!v.onBoost && !v.onCombo && v.boostProgress >= 1 &&
-        (skill == Skill::expert || impl_->chaseShown < CASUAL_STAR_LEAD))
+    if (!v.onBoost && !v.onCombo && v.boostProgress >= 1)
         return 1;
     // The casual pilot fires the star but never learnt the crystals; the expert keeps a crystal
     // for when a shot comes or the energy runs low.
@@ -1679,11 +1675,13 @@ std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
         return touches;
     double low = skill == Skill::expert ? 0.6 * H : 0.7 * H;
     double high = skill == Skill::expert ? 0.4 * H : 0.3 * H;
-    if (skill == Skill::expert && flying(v.game_phase)) {
-        if (const std::optional<double> target = nextItemHeight()) {
+    // The expert steers for every item, the casual pilot only for a star, as late as ever.
+    if (skill != Skill::idle && flying(v.game_phase))
+        if (const std::optional<double> target = nextItemHeight(skill == Skill::casual)) {
             low = *target + AUTOPILOT_SLACK * H;
             high = *target - AUTOPILOT_SLACK * H;
         }
+    if (skill == Skill::expert && flying(v.game_phase)) {
         // A shot coming outweighs any item: climb or drop out of its way, within the band.
         const std::optional<int> threat =
             world_ ? shotToDodge(world_->parallax(), *at) : std::nullopt;
