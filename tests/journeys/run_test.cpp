@@ -31,7 +31,7 @@ TEST(RunJourney, TheTutorialThenTwoLostRunsCountTheirCoinsAndLeadBackToTheLevels
     const std::filesystem::path data = scratch.path() / "data";
     // The press of `tryAgainButton` fails the script unless the results page answers; so does
     // `resultsLevelsButton` for the second attempt's page.
-    const std::string script = INTO_THE_RUN + "fly 120000 expert\nstate\n" + LOSE_TO_THE_RESULTS +
+    const std::string script = INTO_THE_RUN + "fly 60000 expert\nstate\n" + LOSE_TO_THE_RESULTS +
                                "until phase touchtostart 5000\nuntil ready true 5000\nstate\n" +
                                "fly 120000 casual\nfly 120000 casual\nfly 120000 casual\nstate\n" +
                                "until phase gameover 10000\npress resultsLevelsButton\n" +

@@ -2,6 +2,7 @@
 
 #include "progress/progression.h"
 #include "scenes/game/attempt.h"
+#include "scenes/game/autopilot.h"
 #include "scenes/game/crash_sites.h"
 #include "scenes/game/escape_banner.h"
 #include "scenes/game/feeder.h"
@@ -53,6 +54,8 @@ constexpr double AUTOPILOT_SLACK = 0.04;
 constexpr int AUTOPILOT_SWIPE_WAIT = 15;
 /// The chance per frame that the casual pilot notices a full star meter: about ten seconds late.
 constexpr double CASUAL_SWIPE_CHANCE = 1.0 / 300;
+/// The share of its energy below which the expert spends a crystal.
+constexpr double EXPERT_CRYSTAL_ENERGY = 0.7;
 /// An item this far behind the hero on the screen can still be taken.
 constexpr double AUTOPILOT_REACH = 20;
 
@@ -1657,7 +1660,7 @@ void GameScene::report(SceneState& state) const {
     state.wingmen = crew_->flyingWingmen();
 }
 
-std::optional<double> GameScene::nextItemHeight() const {
+std::optional<double> GameScene::nextItemHeight(bool starsOnly) const {
     const std::optional<Vec2> at = heroOnScreen();
     if (!world_ || !at)
         return std::nullopt;
@@ -1668,7 +1671,8 @@ std::optional<double> GameScene::nextItemHeight() const {
     std::optional<Vec2> nearest;
     for (const WorldObject* record : *items) {
         const auto* item = dynamic_cast<const Collectable*>(record->displayObject());
-        if (!item || item->collected || !item->kind)
+        if (!item || item->collected || !item->kind ||
+            (starsOnly && item->kind->type != ItemType::star))
             continue;
         const Vec2 place = item->position();
         if (place.x < at->x - AUTOPILOT_REACH || place.x > at->x + content_.width)
@@ -1698,9 +1702,14 @@ std::optional<int> GameScene::wantedSwipe(Skill skill) const {
         return std::nullopt;
     if (!v.onBoost && !v.onCombo && v.boostProgress >= 1)
         return 1;
-    // The casual pilot fires the star but never learnt the crystals.
-    if (skill == Skill::expert && v.onCrystal)
-        return 0;
+    // The casual pilot fires the star but never learnt the crystals; the expert keeps a crystal
+    // for when a shot comes or the energy runs low.
+    if (skill == Skill::expert && v.onCrystal) {
+        const std::optional<Vec2> at = heroOnScreen();
+        const bool shot = world_ && at && shotToDodge(world_->parallax(), *at);
+        if (shot || v.pilot_energy < EXPERT_CRYSTAL_ENERGY * v.pilotStartEnergy)
+            return 0;
+    }
     return std::nullopt;
 }
 
@@ -1745,11 +1754,27 @@ std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
         return touches;
     double low = skill == Skill::expert ? 0.6 * H : 0.7 * H;
     double high = skill == Skill::expert ? 0.4 * H : 0.3 * H;
-    if (skill == Skill::expert && flying(v.game_phase))
-        if (const std::optional<double> target = nextItemHeight()) {
+    // The expert steers for every item, the casual pilot only for a star, as late as ever.
+    if (skill != Skill::idle && flying(v.game_phase))
+        if (const std::optional<double> target = nextItemHeight(skill == Skill::casual)) {
             low = *target + AUTOPILOT_SLACK * H;
             high = *target - AUTOPILOT_SLACK * H;
         }
+    if (skill == Skill::expert && flying(v.game_phase)) {
+        // A shot coming outweighs any item: climb or drop out of its way, within the band.
+        const std::optional<int> threat =
+            world_ ? shotToDodge(world_->parallax(), *at) : std::nullopt;
+        if (threat) {
+            // Against the edge of the band the other way out is the only one.
+            int away = *threat;
+            if (away < 0 && at->y < AUTOPILOT_TOP * H)
+                away = 1;
+            else if (away > 0 && at->y > (1 - AUTOPILOT_TOP) * H)
+                away = -1;
+            low = away < 0 ? -H : 2 * H;
+            high = away < 0 ? -2 * H : 2 * H;
+        }
+    }
     if (!impl_->fingerDown && at->y > low) {
         impl_->fingerDown = true;
         touches.push_back({TouchEvent::Phase::began, centre});

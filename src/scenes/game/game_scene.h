@@ -261,8 +261,9 @@ public:
     Autopilot* autopilot() override { return this; }
     std::vector<Touch> step(Skill skill) override;
     bool over() const override;
-    /// Where on the screen the autopilot aims: the height of the next item ahead, if any.
-    std::optional<double> nextItemHeight() const;
+    /// Where on the screen the autopilot aims: the height of the next item ahead, or of the next
+    /// star, if any.
+    std::optional<double> nextItemHeight(bool starsOnly = false) const;
     /// The swipe the autopilot makes now: 0 left, 1 right.
     std::optional<int> wantedSwipe(Skill skill) const;
 
