@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -381,6 +382,7 @@ struct Renderer::Impl {
     void bury() {
         for (const GLuint name : graveyard->textures) {
             tops.erase(name);
+            unmipped.erase(name);
         }
         if (!graveyard->textures.empty()) {
             glDeleteTextures(static_cast<GLsizei>(graveyard->textures.size()),
@@ -399,7 +401,10 @@ struct Renderer::Impl {
             pixels.rgba.size() < std::size_t(pixels.width) * pixels.height * 4) {
             return 0;
         }
-        const GLuint name = upload(pixels, true);
+        // Its mipmaps wait until a draw shrinks it: many pictures are never shown smaller, and
+        // making them is most of what an upload costs a software renderer.
+        const GLuint name = upload(pixels, false);
+        unmipped.insert(name);
         texture.resident = std::make_unique<GlTexture>(name, graveyard);
         return name;
     }
@@ -735,6 +740,7 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(recording.vertices.size() * sizeof(Vertex)),
                      recording.vertices.data(), GL_STREAM_DRAW);
+        mipmapShrunk();
         glEnable(GL_BLEND);
         const Batch* previous = nullptr;
         const Program* inUse = nullptr;
@@ -792,6 +798,29 @@ struct Renderer::Impl {
         glDisable(GL_SCISSOR_TEST);
     }
 
+    /// Makes the mipmaps of the textures and masks that this frame shrinks for the first time.
+    void mipmapShrunk() {
+        const auto need = [&](GLuint name, bool enlarged) {
+            if (enlarged || !unmipped.contains(name)) {
+                return;
+            }
+            unmipped.erase(name);
+            glActiveTexture(GL_TEXTURE0 + TEXTURE_UNIT);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            texParameters(true);
+        };
+        if (unmipped.empty()) {
+            return;
+        }
+        for (const Batch& batch : recording.batches) {
+            need(batch.texture, batch.enlarged);
+            for (int i = 0; i < batch.maskCount; ++i) {
+                need(batch.masks[i].texture, batch.masks[i].enlarged);
+            }
+        }
+    }
+
     const Program& programFor(Features features) {
         auto& program = programs[features.index()];
         if (!program) {
@@ -837,6 +866,8 @@ struct Renderer::Impl {
     GLint maxTextureSize = 0;
     std::shared_ptr<Graveyard> graveyard = std::make_shared<Graveyard>();
     std::map<TextKey, TextEntry> lines;
+    /// Textures without their mipmaps yet.
+    std::set<GLuint> unmipped;
     /// Where each mask texture drawn has coverage.
     std::map<GLuint, MaskTops> tops;
     Target screen;
