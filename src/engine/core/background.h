@@ -22,8 +22,10 @@ class Background {
 public:
     using Job = std::function<Result()>;
 
-    /// Keeps at most `kept` results that nobody has taken, dropping the oldest.
-    explicit Background(std::size_t kept = SIZE_MAX) : kept_(kept) {}
+    /// Keeps at most `kept` results that nobody has taken, dropping the oldest. `leaving` runs on
+    /// the worker's thread as it ends, for what a library keeps for each thread.
+    explicit Background(std::size_t kept = SIZE_MAX, std::function<void()> leaving = {})
+        : kept_(kept), leaving_(std::move(leaving)) {}
     ~Background() {
         {
             const std::lock_guard lock(mutex_);
@@ -91,8 +93,11 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (stopping_)
+            if (stopping_) {
+                if (leaving_)
+                    leaving_();
                 return;
+            }
             auto [key, job] = std::move(queue_.front());
             queue_.pop_front();
             running_ = key;
@@ -119,6 +124,7 @@ private:
     /// The keys of `done_`, oldest first.
     std::deque<std::string> finished_;
     std::size_t kept_;
+    std::function<void()> leaving_;
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -38,7 +38,9 @@ bool endsWith(std::string_view text, std::string_view ending) {
 } // namespace
 
 Pictures::Pictures(Folders& folders, Missing& missing, int imageScale)
-    : folders_(folders), missing_(missing), imageScale_(imageScale) {
+    : folders_(folders), missing_(missing), imageScale_(imageScale),
+      // SDL keeps each thread's last error until the thread lets it go.
+      masking_(PREFETCHED_MASKS, [] { SDL_TLSCleanup(); }) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 

@@ -63,7 +63,7 @@ private:
     std::size_t sweepAt_ = 64;
     /// Last, so that its thread stops before the rest goes.
     /// Empty pixels for a file that does not decode.
-    Background<Pixels> masking_{PREFETCHED_MASKS};
+    Background<Pixels> masking_;
 };
 
 } // namespace wobbletrek
