@@ -72,6 +72,10 @@ Row rowOf(Expression expression, EyeGender gender) {
     }
 }
 
+/// The masks that rowOf() names.
+constexpr std::array<std::string_view, 5> EXPRESSION_MASKS{"angry", "sad", "intimidating",
+                                                           "relaxed", "scared"};
+
 } // namespace
 
 Expression expressionNamed(std::string_view name) {
@@ -117,6 +121,9 @@ Eye::Eye(Display& display, ImageDensity density, double radius, EyeOptions optio
     highlight.setPosition(-0.5 * p, -0.5 * p);
     lid_.setColor(BLACK);
     lid_.setTransparency(0);
+    // Every expression's mask is read now, so that a first frown costs the frame no file.
+    for (const std::string_view name : EXPRESSION_MASKS)
+        expressions_.push_back(loadMask("/expressions/" + std::string(name)));
     setExpression(Expression::clear);
 }
 
@@ -198,6 +205,7 @@ void Eye::dispose() {
     border_.setMask({});
     eyeball_.setMask({});
     male_.reset();
+    expressions_.clear();
 }
 
 } // namespace wobbletrek

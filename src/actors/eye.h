@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wobbletrek {
 
@@ -83,6 +84,8 @@ private:
     Group& pupil_;
     Rect& lid_;
     Mask male_;
+    /// Held for the eye's life, so that the picture cache keeps them.
+    std::vector<Mask> expressions_;
 };
 
 } // namespace wobbletrek

@@ -104,6 +104,8 @@ bool Mixer::addSound(std::string_view id, SoundFile file) {
         sounds_.insert_or_assign(std::string(id), Sound{.file = std::move(file)}).first->second;
     if (!lazy_)
         sound.handle = audio_.load(sound.file.path);
+    else
+        audio_.prefetch(sound.file.path);
     return true;
 }
 
@@ -115,6 +117,8 @@ void Mixer::removeSound(std::string_view id) {
         return;
     if (found->second.handle)
         audio_.dispose(found->second.handle);
+    else
+        audio_.forget(found->second.file.path);
     sounds_.erase(found);
 }
 

@@ -17,6 +17,8 @@ constexpr double SHADE_OPACITY = 0.15;
 /// How far, in mask pixels, the base reaches up under the skyline. Every skyline is solid in its
 /// lowest five rows.
 constexpr double SEAM_ROWS = 2;
+/// The strips of two levels: the one flown and the next.
+constexpr std::size_t RECENT_SKYLINES = 2 * STRIPS.size();
 
 /// Stretches a mask over a rectangle of the given size.
 void fitMask(Rect& rect, const Mask& mask, double width, double height, int imageScale) {
@@ -25,6 +27,13 @@ void fitMask(Rect& rect, const Mask& mask, double width, double height, int imag
     rect.setMask(mask);
     rect.setMaskScaleX(width / (MASK_WIDTH * imageScale - 1));
     rect.setMaskScaleY(height / (MASK_HEIGHT * imageScale - 1));
+}
+
+/// The skyline of a strip of a terrain.
+int number(int terrain, Strip strip) {
+    const parameters::Terrain& look = parameters::TERRAINS[static_cast<std::size_t>(
+        math::mod(terrain - 1, parameters::TOTAL_LEVELS))];
+    return strip == Strip::near ? look.near : strip == Strip::distant ? look.distant : look.far;
 }
 
 } // namespace
@@ -82,20 +91,27 @@ Mask Carousel::mask(std::string_view path) {
     return parts_.display.newMask(path);
 }
 
+void Carousel::prefetchLevel(int terrain) {
+    if (terrain < 1 || !world_)
+        return;
+    for (const StripLook& strip : STRIPS)
+        parts_.display.prefetchMask(
+            maskFile(fmt::format("{}/{}", strip.folder, number(terrain, strip.strip))));
+}
+
 void Carousel::createLevel(int terrain, const LevelStrips& strips) {
     if (terrain < 1 || !world_)
         return;
-    const parameters::Terrain& look = parameters::TERRAINS[static_cast<std::size_t>(
-        math::mod(terrain - 1, parameters::TOTAL_LEVELS))];
     const double width = strips.width.value_or(WORLD_SIZE * content_.height);
     const int order = strips.order.value_or(terrain);
     const std::string group = levelGroup(order);
 
     for (const StripLook& strip : STRIPS) {
-        const int number = strip.strip == Strip::near      ? look.near
-                           : strip.strip == Strip::distant ? look.distant
-                                                           : look.far;
-        const Mask skyline = mask(maskFile(fmt::format("{}/{}", strip.folder, number)));
+        const Mask skyline =
+            mask(maskFile(fmt::format("{}/{}", strip.folder, number(terrain, strip.strip))));
+        recent_.push_back(skyline);
+        if (recent_.size() > RECENT_SKYLINES)
+            recent_.pop_front();
         const double z = strip.depthShare * WORLD_SIZE * content_.height;
         const double scale = world_->getScaling(z);
         // One screen unit more on each block, so that neighbours overlap and show no gap.
@@ -147,6 +163,7 @@ void Carousel::dispose() {
         world_ = nullptr;
     }
     ground_.reset();
+    recent_.clear();
 }
 
 } // namespace wobbletrek

@@ -9,6 +9,7 @@
 #include "world/parallax.h"
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,8 @@ public:
 
     /// Adds the three strips of a level; nothing for a terrain below 1.
     void createLevel(int terrain, const LevelStrips& strips = {});
+    /// Decodes the skylines of a terrain ahead, so that creating its level later costs no frame.
+    void prefetchLevel(int terrain);
     void removeLevel(int order);
     /// Ends the parallax world and forgets the mask.
     void dispose() override;
@@ -99,6 +102,9 @@ private:
     Size content_;
     ParallaxWorld* world_;
     Mask ground_;
+    /// The skylines of the last levels made, held past their levels' removal: a run that starts
+    /// again makes the same levels at once, and should not read their files again.
+    std::deque<Mask> recent_;
 };
 
 } // namespace wobbletrek

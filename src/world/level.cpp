@@ -274,6 +274,8 @@ void World::createLevel(int order, int terrain, int nextTerrain) {
                                      .startColor = start,
                                      .endColor = end,
                                      .order = order});
+    // The level after this one comes at the next boundary.
+    carousel_->prefetchLevel(nextTerrain);
     parts_.logger.log(fmt::format("CREATO LIVELLO numero {} tipo #{}", order, terrain));
 }
 

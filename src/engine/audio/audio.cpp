@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace wobbletrek {
@@ -230,7 +232,13 @@ SoundRef Audio::load(std::string_view file, Folder folder) {
             return sound;
     }
     std::string error;
-    auto pcm = decode(*path, error);
+    std::optional<Pcm> pcm;
+    if (auto early = decoding_.take(key)) {
+        pcm = std::move(early->pcm);
+        error = std::move(early->error);
+    } else {
+        pcm = decode(*path, error);
+    }
     if (!pcm || pcm->frames() == 0) {
         fmt::print(stderr, "audio: {} does not play: {}\n", file, error);
         missing_.add(file);
@@ -239,6 +247,27 @@ SoundRef Audio::load(std::string_view file, Folder folder) {
     auto sound = load(std::move(*pcm));
     loaded_[key] = sound;
     return sound;
+}
+
+void Audio::prefetch(std::string_view file, Folder folder) {
+    const auto path = folders_.existing(file, folder);
+    std::error_code failed;
+    if (!path || throughModule(*path) ||
+        std::filesystem::file_size(*path, failed) > SHORT_SOUND_BYTES || failed)
+        return;
+    std::string key = path->string();
+    if (const auto found = loaded_.find(key); found != loaded_.end() && !found->second.expired())
+        return;
+    decoding_.ask(std::move(key), [path = *path] {
+        Decoded decoded;
+        decoded.pcm = decodeOgg(path, decoded.error);
+        return decoded;
+    });
+}
+
+void Audio::forget(std::string_view file, Folder folder) {
+    if (const auto path = folders_.existing(file, folder))
+        decoding_.take(path->string());
 }
 
 SoundRef Audio::load(Pcm pcm) {

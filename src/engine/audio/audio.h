@@ -3,11 +3,13 @@
 
 #include "engine/audio/media_library.h"
 #include "engine/audio/pcm.h"
+#include "engine/core/background.h"
 #include "engine/core/callback.h"
 #include "engine/core/folder.h"
 #include "engine/core/math.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -113,6 +115,13 @@ public:
     SoundRef load(std::string_view file, Folder folder = Folder::resources);
     /// Decoded samples from elsewhere, such as a video's sound.
     SoundRef load(Pcm pcm);
+    /// Decodes a short Ogg file (an effect, up to SHORT_SOUND_BYTES) on a thread beside the
+    /// game's, so that its `load` at a first play costs the frame nothing; longer files and the
+    /// module's are decoded by `load` itself.
+    void prefetch(std::string_view file, Folder folder = Folder::resources);
+    /// Lets go of a prefetched file that was never loaded.
+    void forget(std::string_view file, Folder folder = Folder::resources);
+    static constexpr std::uintmax_t SHORT_SOUND_BYTES = 64 * 1024;
     /// Stops every channel that plays the sound, and lets the next `load` read the file again.
     void dispose(const SoundRef& sound);
 
@@ -212,6 +221,12 @@ private:
     double master_ = 1;
     MixMode mixMode_ = MixMode::solo;
     std::map<std::string, std::weak_ptr<const Sound>, std::less<>> loaded_;
+    struct Decoded {
+        std::optional<Pcm> pcm;
+        std::string error;
+    };
+    /// Last, so that its thread stops before the rest goes.
+    Background<Decoded> decoding_;
 };
 
 } // namespace wobbletrek

@@ -132,6 +132,10 @@ Mask Display::newMask(std::string_view file, Folder folder) {
     return pictures_.loadMask(file, folder);
 }
 
+void Display::prefetchMask(std::string_view file, Folder folder) {
+    pictures_.prefetchMask(file, folder);
+}
+
 ImageSheet Display::newImageSheet(std::string_view file, std::vector<Box> frames) {
     auto texture = pictures_.load(file, Folder::resources);
     if (!texture)

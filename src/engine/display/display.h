@@ -144,6 +144,8 @@ public:
 
     /// Empty if the file is missing or no picture.
     Mask newMask(std::string_view file, Folder folder = Folder::resources);
+    /// Decodes a mask ahead, off the game's thread, for a `newMask` soon after.
+    void prefetchMask(std::string_view file, Folder folder = Folder::resources);
     /// `frames` are in the file's pixels. Empty if the file is missing or no picture.
     ImageSheet newImageSheet(std::string_view file, std::vector<Box> frames);
 

@@ -38,7 +38,9 @@ bool endsWith(std::string_view text, std::string_view ending) {
 } // namespace
 
 Pictures::Pictures(Folders& folders, Missing& missing, int imageScale)
-    : folders_(folders), missing_(missing), imageScale_(imageScale) {
+    : folders_(folders), missing_(missing), imageScale_(imageScale),
+      // SDL keeps each thread's last error until the thread lets it go.
+      masking_(PREFETCHED_MASKS, [] { SDL_TLSCleanup(); }) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
@@ -158,11 +160,35 @@ std::shared_ptr<const MaskImage> Pictures::loadMask(std::string_view file, Folde
     if (const auto found = masks_.find(key); found != masks_.end())
         if (auto mask = found->second.lock())
             return mask;
-    auto pixels = decode(*path);
+    std::optional<Pixels> pixels = masking_.take(key);
+    if (!pixels)
+        pixels = decodeMask(*path);
+    else if (pixels->empty())
+        pixels.reset();
     if (!pixels) {
         missing_.add(file);
         return nullptr;
     }
+    sweep(masks_, sweepAt_);
+    auto mask = std::make_shared<const MaskImage>(std::move(*pixels));
+    masks_[key] = mask;
+    return mask;
+}
+
+void Pictures::prefetchMask(std::string_view file, Folder folder) {
+    const auto path = folders_.existing(file, folder);
+    if (!path)
+        return;
+    std::string key = path->string();
+    if (const auto found = masks_.find(key); found != masks_.end() && !found->second.expired())
+        return;
+    masking_.ask(std::move(key), [path = *path] { return decodeMask(path).value_or(Pixels{}); });
+}
+
+std::optional<Pixels> Pictures::decodeMask(const std::filesystem::path& path) {
+    auto pixels = decode(path);
+    if (!pixels)
+        return std::nullopt;
     // The grey becomes the coverage; the file's own alpha has already darkened it.
     for (std::size_t i = 0; i < pixels->rgba.size(); i += 4) {
         const auto& p = pixels->rgba;
@@ -170,10 +196,7 @@ std::shared_ptr<const MaskImage> Pictures::loadMask(std::string_view file, Folde
             std::clamp(0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2] + 0.5, 0.0, 255.0));
         std::fill_n(pixels->rgba.begin() + static_cast<std::ptrdiff_t>(i), 4, grey);
     }
-    sweep(masks_, sweepAt_);
-    auto mask = std::make_shared<const MaskImage>(std::move(*pixels));
-    masks_[key] = mask;
-    return mask;
+    return pixels;
 }
 
 bool Pictures::isPicture(std::string_view file, Folder folder) {

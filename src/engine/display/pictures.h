@@ -1,6 +1,7 @@
 /// Picture files: decoded once however many objects show them, and written back as PNG or JPEG.
 #pragma once
 
+#include "engine/core/background.h"
 #include "engine/core/folder.h"
 #include "engine/display/texture.h"
 
@@ -18,6 +19,9 @@ class Missing;
 
 class Pictures {
 public:
+    /// Masks decoded ahead and not yet asked for that are kept: the strips of a level or two.
+    static constexpr std::size_t PREFETCHED_MASKS = 8;
+
     /// `imageScale` is 1, 2 or 4: the densest files worth looking for.
     Pictures(Folders& folders, Missing& missing, int imageScale);
 
@@ -33,6 +37,9 @@ public:
     Chosen loadDense(std::string_view file, Folder folder);
     /// White where the file is white, clear where it is black.
     std::shared_ptr<const MaskImage> loadMask(std::string_view file, Folder folder);
+    /// Decodes a mask on a thread beside the game's, for a `loadMask` soon after that should cost
+    /// the frame nothing. A mask already shown, or a missing file, is left alone.
+    void prefetchMask(std::string_view file, Folder folder);
     bool isPicture(std::string_view file, Folder folder);
 
     /// Premultiplied pixels of a PNG or JPEG file.
@@ -44,6 +51,8 @@ public:
 
 private:
     std::shared_ptr<const Texture> find(const std::filesystem::path& path);
+    /// A mask's pixels: the file's grey as the coverage.
+    static std::optional<Pixels> decodeMask(const std::filesystem::path& path);
 
     Folders& folders_;
     Missing& missing_;
@@ -52,6 +61,9 @@ private:
     std::map<std::string, std::weak_ptr<const MaskImage>, std::less<>> masks_;
     /// When the cache next drops the entries of pictures that nobody shows any more.
     std::size_t sweepAt_ = 64;
+    /// Last, so that its thread stops before the rest goes.
+    /// Empty pixels for a file that does not decode.
+    Background<Pixels> masking_;
 };
 
 } // namespace wobbletrek

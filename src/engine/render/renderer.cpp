@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -32,6 +33,8 @@ constexpr int FILL_SAMPLES = 5;
 constexpr int FOLD_STRIP = 16;
 /// How far a fold taken into colours may stray from the exact one, in parts of one level.
 constexpr double FOLD_ERROR = 0.25 / 255;
+/// Columns of a mask's texels that share one highest row with anything in it.
+constexpr int MASK_BAND = 64;
 
 /// Texture names that were let go of; deleted when the renderer's context is current.
 struct Graveyard {
@@ -283,6 +286,33 @@ int foldIntoStrips(const Vertex* v, const std::vector<Factor>& rows, float unfol
     return int(cuts.size()) - 1;
 }
 
+/// For each band of MASK_BAND columns of a mask, the first row from the top with any coverage in
+/// it or in the bands beside it (those blur into it when sampled); the height where there is none.
+std::vector<int> bandTops(const Pixels& mask) {
+    const int bands = (mask.width + MASK_BAND - 1) / MASK_BAND;
+    std::vector<int> own(std::size_t(bands), mask.height);
+    for (int y = mask.height; y-- > 0;) {
+        for (int x = 0; x < mask.width; ++x) {
+            if (mask.rgba[(std::size_t(y) * mask.width + x) * 4 + 3] != 0) {
+                own[std::size_t(x / MASK_BAND)] = y;
+            }
+        }
+    }
+    std::vector<int> tops(own);
+    for (int k = 0; k < bands; ++k) {
+        for (int near = std::max(k - 1, 0); near <= std::min(k + 1, bands - 1); ++near) {
+            tops[std::size_t(k)] = std::min(tops[std::size_t(k)], own[std::size_t(near)]);
+        }
+    }
+    return tops;
+}
+
+struct MaskTops {
+    int width = 0;
+    int height = 0;
+    std::vector<int> tops;
+};
+
 struct TextKey {
     std::string text;
     std::string family;
@@ -350,6 +380,10 @@ struct Renderer::Impl {
     }
 
     void bury() {
+        for (const GLuint name : graveyard->textures) {
+            tops.erase(name);
+            unmipped.erase(name);
+        }
         if (!graveyard->textures.empty()) {
             glDeleteTextures(static_cast<GLsizei>(graveyard->textures.size()),
                              graveyard->textures.data());
@@ -367,7 +401,10 @@ struct Renderer::Impl {
             pixels.rgba.size() < std::size_t(pixels.width) * pixels.height * 4) {
             return 0;
         }
-        const GLuint name = upload(pixels, true);
+        // Its mipmaps wait until a draw shrinks it: many pictures are never shown smaller, and
+        // making them is most of what an upload costs a software renderer.
+        const GLuint name = upload(pixels, false);
+        unmipped.insert(name);
         texture.resident = std::make_unique<GlTexture>(name, graveyard);
         return name;
     }
@@ -384,6 +421,12 @@ struct Renderer::Impl {
                 continue;
             }
             const GLuint name = textureOf(mask.image->texture());
+            if (name != 0 && !tops.contains(name)) {
+                const Pixels& grey = mask.image->texture().pixels();
+                tops.emplace(
+                    name,
+                    MaskTops{.width = grey.width, .height = grey.height, .tops = bandTops(grey)});
+            }
             const Transform toUv = Transform{1.0 / std::max(mask.image->width(), 1),  0, 0,
                                              1.0 / std::max(mask.image->height(), 1), 0, 0} *
                                    mask.contentToPixels * pixelToContent;
@@ -446,36 +489,46 @@ struct Renderer::Impl {
         const float halfHeight = float(std::max(hh * ppy, 1e-3));
         const float radius = float(std::clamp(piece.radius * std::min(ppx, ppy), 0.0,
                                               double(std::min(halfWidth, halfHeight))));
+        std::array<Vertex, 4> quad;
         for (int i = 0; i < 4; ++i) {
             const Color c = paintAt(piece.paint, piece.gradientBox, corners[i]);
             const double a = std::min(state.alpha, 1.0);
-            recording.vertices.push_back({.x = float(pixels[i].x),
-                                          .y = float(pixels[i].y),
-                                          .localX = float((corners[i].x - centre.x) * ppx),
-                                          .localY = float((corners[i].y - centre.y) * ppy),
-                                          .r = float(c.r / 255 * a),
-                                          .g = float(c.g / 255 * a),
-                                          .b = float(c.b / 255 * a),
-                                          .a = float(a),
-                                          .halfWidth = halfWidth,
-                                          .halfHeight = halfHeight,
-                                          .radius = radius,
-                                          .stroke = float(strokePixels),
-                                          .kind = piece.kind,
-                                          .epoch = epoch,
-                                          .run = float(piece.run),
-                                          .unused = 0,
-                                          .u0 = piece.source[0],
-                                          .v0 = piece.source[1],
-                                          .u1 = piece.source[2],
-                                          .v1 = piece.source[3]});
+            quad[i] = Vertex{.x = float(pixels[i].x),
+                             .y = float(pixels[i].y),
+                             .localX = float((corners[i].x - centre.x) * ppx),
+                             .localY = float((corners[i].y - centre.y) * ppy),
+                             .r = float(c.r / 255 * a),
+                             .g = float(c.g / 255 * a),
+                             .b = float(c.b / 255 * a),
+                             .a = float(a),
+                             .halfWidth = halfWidth,
+                             .halfHeight = halfHeight,
+                             .radius = radius,
+                             .stroke = float(strokePixels),
+                             .kind = piece.kind,
+                             .epoch = epoch,
+                             .run = float(piece.run),
+                             .unused = 0,
+                             .u0 = piece.source[0],
+                             .v0 = piece.source[1],
+                             .u1 = piece.source[2],
+                             .v1 = piece.source[3]};
+        }
+        const int quads =
+            options.trimToMasks && batch.maskCount == 1 && upright(quad.data())
+                ? trimToMask(quad, batch.masks[0])
+                : (recording.vertices.insert(recording.vertices.end(), quad.begin(), quad.end()),
+                   1);
+        if (quads == 0) {
+            ++current.culled;
+            return;
         }
         if (recording.batches.empty() || !recording.batches.back().sameState(batch)) {
-            batch.firstQuad = int(recording.vertices.size() / 4) - 1;
+            batch.firstQuad = int(recording.vertices.size() / 4) - quads;
             recording.batches.push_back(batch);
         }
         Batch& joined = recording.batches.back();
-        ++joined.quads;
+        joined.quads += quads;
         joined.epoch = std::min(joined.epoch, epoch);
         joined.run = joined.run || piece.run >= 0;
         if (state.blend == BlendMode::add) {
@@ -484,6 +537,69 @@ struct Renderer::Impl {
         if (piece.run < 0) {
             recording.runOpen = false;
         }
+    }
+
+    /// Adds an upright quad under one upright mask as strips, one a band of the mask's columns,
+    /// each starting a little above the band's highest covered row: above that the mask hides
+    /// every pixel, and on a software renderer a hidden pixel costs what a shown one does.
+    /// Returns the strips added; none where the mask hides the whole quad.
+    int trimToMask(const std::array<Vertex, 4>& v, const MaskSlot& mask) {
+        const auto whole = [&] {
+            recording.vertices.insert(recording.vertices.end(), v.begin(), v.end());
+            return 1;
+        };
+        // From the target's pixels: u = m[0] x + m[6], v = m[4] y + m[7].
+        const auto& m = mask.matrix;
+        const auto found = tops.find(mask.texture);
+        if (found == tops.end() || m[1] != 0 || m[3] != 0 || m[0] == 0 || m[4] <= 0 ||
+            v[1].x == v[0].x) {
+            return whole();
+        }
+        const MaskTops& mt = found->second;
+        const double texelsAcross = std::abs(m[0]) * mt.width, texelsDown = m[4] * mt.height;
+        // Filtered, a covered texel reaches at most four texels of the sampled level away, and
+        // that level's texels are at most twice the steps that one pixel makes.
+        const double reach = 4 * std::max({texelsAcross, texelsDown, 1.0}) + 2;
+        if (reach >= MASK_BAND) {
+            return whole();
+        }
+        const double x0 = std::min(v[0].x, v[1].x), x1 = std::max(v[0].x, v[1].x);
+        const double y0 = std::min(v[0].y, v[3].y), y1 = std::max(v[0].y, v[3].y);
+        const int bands = int(mt.tops.size());
+        int added = 0;
+        for (int k = 0; k < bands; ++k) {
+            if (mt.tops[std::size_t(k)] >= mt.height) {
+                continue;
+            }
+            const double u0 = double(k * MASK_BAND) / mt.width;
+            const double u1 = double(std::min((k + 1) * MASK_BAND, mt.width)) / mt.width;
+            // The mask's outer edges are smoothed over a pixel beyond them.
+            const double outward = m[0] > 0 ? 1 : -1;
+            const double from = (u0 - m[6]) / m[0] - (k == 0 ? outward : 0);
+            const double to = (u1 - m[6]) / m[0] + (k == bands - 1 ? outward : 0);
+            double left = std::min(from, to), right = std::max(from, to);
+            left = std::max(left, x0);
+            right = std::min(right, x1);
+            const double row = (mt.tops[std::size_t(k)] - reach) / mt.height;
+            const double top = std::max(std::floor((row - m[7]) / m[4]) - 1, y0);
+            if (left >= right || top >= y1) {
+                continue;
+            }
+            const auto across = [&](double x) { return float((x - v[0].x) / (v[1].x - v[0].x)); };
+            const auto down = [&](double y) { return float((y - v[0].y) / (v[3].y - v[0].y)); };
+            const float s0 = std::min(across(left), across(right));
+            const float s1 = std::max(across(left), across(right));
+            const float t0 = std::min(down(top), down(y1)), t1 = std::max(down(top), down(y1));
+            const auto at = [&](float s, float t) {
+                return between(between(v[0], v[1], s), between(v[3], v[2], s), t);
+            };
+            recording.vertices.push_back(at(s0, t0));
+            recording.vertices.push_back(at(s1, t0));
+            recording.vertices.push_back(at(s1, t1));
+            recording.vertices.push_back(at(s0, t1));
+            ++added;
+        }
+        return added;
     }
 
     /// Takes a full-screen multiply layer into the run it continues, or starts a run.
@@ -624,6 +740,7 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(recording.vertices.size() * sizeof(Vertex)),
                      recording.vertices.data(), GL_STREAM_DRAW);
+        mipmapShrunk();
         glEnable(GL_BLEND);
         const Batch* previous = nullptr;
         const Program* inUse = nullptr;
@@ -681,6 +798,29 @@ struct Renderer::Impl {
         glDisable(GL_SCISSOR_TEST);
     }
 
+    /// Makes the mipmaps of the textures and masks that this frame shrinks for the first time.
+    void mipmapShrunk() {
+        const auto need = [&](GLuint name, bool enlarged) {
+            if (enlarged || !unmipped.contains(name)) {
+                return;
+            }
+            unmipped.erase(name);
+            glActiveTexture(GL_TEXTURE0 + TEXTURE_UNIT);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            texParameters(true);
+        };
+        if (unmipped.empty()) {
+            return;
+        }
+        for (const Batch& batch : recording.batches) {
+            need(batch.texture, batch.enlarged);
+            for (int i = 0; i < batch.maskCount; ++i) {
+                need(batch.masks[i].texture, batch.masks[i].enlarged);
+            }
+        }
+    }
+
     const Program& programFor(Features features) {
         auto& program = programs[features.index()];
         if (!program) {
@@ -726,6 +866,10 @@ struct Renderer::Impl {
     GLint maxTextureSize = 0;
     std::shared_ptr<Graveyard> graveyard = std::make_shared<Graveyard>();
     std::map<TextKey, TextEntry> lines;
+    /// Textures without their mipmaps yet.
+    std::set<GLuint> unmipped;
+    /// Where each mask texture drawn has coverage.
+    std::map<GLuint, MaskTops> tops;
     Target screen;
     Target target;
     Recording recording;

@@ -21,6 +21,9 @@ struct RendererOptions {
     /// Whether full-screen multiply layers are folded together and into what lies behind them.
     /// Off, each is drawn as it stands (for comparisons).
     bool foldMultiplyLayers = true;
+    /// Whether a piece under one mask leaves out, in bands, the rows above the mask's cover.
+    /// Off, each is drawn whole (for comparisons).
+    bool trimToMasks = true;
 };
 
 /// What the last frame took.

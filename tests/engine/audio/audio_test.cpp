@@ -319,6 +319,31 @@ TEST_F(Mix, AnOggFileIsDecodedOnceAndShared) {
     EXPECT_NE(audio.load("tone.ogg").get(), nullptr);
 }
 
+TEST_F(Mix, AShortOggFileDecodedAheadLoadsTheSameSound) {
+    if (!commandExists("sox") || !commandExists("oggenc"))
+        GTEST_SKIP() << "sox and oggenc make the test file; tools/install-packages check";
+    const auto wav = root / "tone.wav";
+    const auto command = "sox -n -R -r 22050 -c 1 -b 16 '" + wav.string() +
+                         "' synth 0.3 sine 630 vol 0.5 && oggenc -Q -s 1 -o '" +
+                         (root / "tone.ogg").string() + "' '" + wav.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::copy_file(root / "tone.ogg", root / "ahead.ogg");
+    std::ofstream(root / "noise.ogg") << "not a sound at all";
+
+    for (const char* file : {"ahead.ogg", "noise.ogg", "absent.ogg"})
+        audio.prefetch(file);
+    const SoundRef ahead = audio.load("ahead.ogg");
+    const SoundRef now = audio.load("tone.ogg");
+    ASSERT_TRUE(ahead && now);
+    EXPECT_EQ(ahead->frames(), now->frames());
+    EXPECT_EQ(ahead->rate(), now->rate());
+    EXPECT_EQ(audio.load("ahead.ogg"), ahead);
+    // A file that does not decode is still reported when it is loaded.
+    EXPECT_TRUE(missing.names().empty());
+    EXPECT_EQ(audio.load("noise.ogg"), nullptr);
+    EXPECT_TRUE(missing.names().contains("noise.ogg"));
+}
+
 TEST_F(Mix, AnMp4SoundIsDecodedThroughTheModule) {
     if (!commandExists("ffmpeg"))
         GTEST_SKIP() << "ffmpeg makes the test file; tools/install-packages check";

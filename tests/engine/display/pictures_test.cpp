@@ -77,6 +77,28 @@ TEST_F(Pictures_, SheetsCutFramesAtOneUnitAPixel) {
     EXPECT_EQ(stretched.getWidth(), 40);
 }
 
+TEST_F(Pictures_, AMaskDecodedAheadIsTheOneDecodedWhenAskedFor) {
+    const Pixels look = testing::plain(4, 2, {200, 100, 50, 255});
+    write("ahead.png", look);
+    write("now.png", look);
+    write("broken.png", look);
+    std::filesystem::resize_file(root / "broken.png", 10);
+    for (const char* file : {"ahead.png", "broken.png", "gone.png"})
+        display.prefetchMask(file);
+
+    const Mask ahead = display.newMask("ahead.png");
+    const Mask now = display.newMask("now.png");
+    ASSERT_TRUE(ahead && now);
+    EXPECT_EQ(ahead->texture().pixels().rgba, now->texture().pixels().rgba);
+    EXPECT_EQ(display.newMask("ahead.png"), ahead);
+    // What does not decode is reported when it is asked for, as without the prefetch.
+    EXPECT_TRUE(missing.names().empty());
+    EXPECT_FALSE(display.newMask("broken.png"));
+    EXPECT_FALSE(display.newMask("gone.png"));
+    EXPECT_TRUE(missing.names().contains("broken.png"));
+    EXPECT_TRUE(missing.names().contains("gone.png"));
+}
+
 struct FixedSnapshots : Snapshots {
     std::optional<Pixels> capture(const DisplayObject&) override {
         return testing::plain(3, 2, {0, 0, 255, 255});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace wobbletrek::testing {
 namespace {
@@ -85,6 +86,49 @@ TEST_F(CanvasTest, EnlargedTexturesAndMasksStaySharp) {
         EXPECT_TRUE(near(pixelAt(p, left + 17, 17), {255, 255, 255}, 8)) << left;
         EXPECT_TRUE(near(pixelAt(p, left + 22, 17), {0, 0, 0}, 8)) << left;
         EXPECT_TRUE(near(pixelAt(p, left + 22, 22), {255, 255, 255}, 8)) << left;
+    }
+}
+
+/// A skyline: covering below a height that steps from band to band of 64 columns, and that
+/// wavers within a band; one band is empty and one covers from its top row.
+Pixels skyline(int width, int height) {
+    Pixels p{.width = width, .height = height};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int band = x / 64;
+            const int top = band == 3 ? height : band == 5 ? 0 : (band * 23 + x % 7) % height;
+            const std::uint8_t v = y < top ? 0 : (x + y) % 3 == 0 ? 128 : 255;
+            p.rgba.insert(p.rgba.end(), {v, v, v, v});
+        }
+    }
+    return p;
+}
+
+TEST_F(CanvasTest, APieceTrimmedToItsMaskShowsWhatTheWholePieceShows) {
+    const MaskImage mask(skyline(640, 64));
+    struct Case {
+        const char* what;
+        Transform toMask;
+    };
+    for (const Case& c : {Case{"shrunk across", {6.4, 0, 0, 0.64, 0, 0}},
+                          Case{"enlarged, in part", {2, 0, 0, 0.5, -50, 0}},
+                          Case{"mirrored", {-6.4, 0, 0, 0.64, 640, 0}},
+                          Case{"smaller than the piece", {9, 0, 0, 1.1, -150, -20}}}) {
+        const std::array masks{MaskState{&mask, c.toMask}};
+        const auto draw = [&](Canvas& canvas) {
+            canvas.fillRect(plain(), {0, 0, 100, 100}, 0, Paint{20, 40, 60});
+            canvas.fillRect({.alpha = 0.8, .masks = masks}, {3, 2, 94, 96}, 0,
+                            newGradient({250, 120, 30}, {40, 200, 90}));
+        };
+        open({200, 200}, {100, 100}, {.trimToMasks = false});
+        const Pixels whole = frame(draw);
+        open({200, 200}, {100, 100}, {.trimToMasks = true});
+        const Pixels trimmed = frame(draw);
+        int worst = 0;
+        for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
+            worst = std::max(worst, std::abs(int(whole.rgba[i]) - int(trimmed.rgba[i])));
+        }
+        EXPECT_LE(worst, 1) << c.what;
     }
 }
 
