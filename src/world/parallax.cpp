@@ -74,10 +74,13 @@ ParallaxWorld::ParallaxWorld(Size content, ParallaxOptions options)
 
     for (int i = 1; i <= AIR_LAYERS; ++i) {
         layers_[static_cast<std::size_t>(i - 1)] = addObject({
-            .create = guarded([this](Group& group) -> DisplayObject* {
+            .create = guarded([this, i](Group& group) -> DisplayObject* {
                 auto& layer = group.add<Rect>(content_);
                 layer.setReferencePoint(ReferencePoint::bottomLeft);
                 layer.setBlendMode(BlendMode::multiply);
+                // As thick as the air is now, so that a frame drawn before the first camera move
+                // does not show twenty opaque layers.
+                layer.setTransparency(clamp01(airThickness() * (i - 1) / AIR_LAYERS));
                 const auto [top, bottom] = shownAir();
                 layer.setColor(Paint(top, bottom, GradientDirection::down));
                 return &layer;

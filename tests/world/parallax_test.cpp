@@ -128,6 +128,9 @@ TEST_F(ParallaxTest, CountsIdsAfterTheAirAndStandsStillForTheSameCamera) {
 }
 
 TEST_F(ParallaxTest, ThickensTheAirWithDensityAndDarkness) {
+    // A frame drawn before the camera first moves shows the air as thin as it is, not twenty
+    // opaque layers.
+    EXPECT_NEAR(world.airOpacity(20), 0.095, 1e-12);
     world.moveCamera({1, 0, 0});
     EXPECT_DOUBLE_EQ(world.airOpacity(1), 0);
     EXPECT_NEAR(world.airOpacity(20), 0.095, 1e-12);
