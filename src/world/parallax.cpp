@@ -21,6 +21,12 @@ constexpr double TINT_DEPTH = 1.25;
 constexpr double NEAREST_SHARE = 1e-6;
 
 constexpr Color FILLER_COLOR{0, 255, 0};
+/// The air's thickness up to which its layers multiply by the air colours as they are: a clear
+/// noon's. Thicker air, under storm clouds, in fog or at night, takes its colours towards white in
+/// proportion, so that the sky and the far ridge behind all twenty layers keep what they keep at
+/// noon and the weather shows in the hue: multiplied twenty times by a storm's grey-blue they
+/// would turn black.
+constexpr double FULL_COLOUR_THICKNESS = 0.1;
 
 double clamp01(double value) {
     return std::clamp(value, 0.0, 1.0);
@@ -68,11 +74,15 @@ ParallaxWorld::ParallaxWorld(Size content, ParallaxOptions options)
 
     for (int i = 1; i <= AIR_LAYERS; ++i) {
         layers_[static_cast<std::size_t>(i - 1)] = addObject({
-            .create = guarded([this](Group& group) -> DisplayObject* {
+            .create = guarded([this, i](Group& group) -> DisplayObject* {
                 auto& layer = group.add<Rect>(content_);
                 layer.setReferencePoint(ReferencePoint::bottomLeft);
                 layer.setBlendMode(BlendMode::multiply);
-                layer.setColor(Paint(air_[0], air_[1], GradientDirection::down));
+                // As thick as the air is now, so that a frame drawn before the first camera move
+                // does not show twenty opaque layers.
+                layer.setTransparency(clamp01(airThickness() * (i - 1) / AIR_LAYERS));
+                const auto [top, bottom] = shownAir();
+                layer.setColor(Paint(top, bottom, GradientDirection::down));
                 return &layer;
             }),
             .z = (i - 1) * depth_ / AIR_LAYERS,
@@ -294,12 +304,28 @@ void ParallaxWorld::moveCamera(Vec3 to) {
         processAir();
 }
 
+double ParallaxWorld::airThickness() const {
+    return 0.1 + 3 * density_ + (1 - light_);
+}
+
+std::array<Color, 2> ParallaxWorld::shownAir() const {
+    const double keep = std::min(1.0, FULL_COLOUR_THICKNESS / airThickness());
+    const auto lifted = [keep](Color color) {
+        const auto channel = [keep](double value) { return 255 - (255 - value) * keep; };
+        return Color{channel(color.r), channel(color.g), channel(color.b)};
+    };
+    return {lifted(air_[0]), lifted(air_[1])};
+}
+
 void ParallaxWorld::processAir() {
-    const double thickness = 0.1 + 3 * density_ + (1 - light_);
+    const double thickness = airThickness();
+    const auto [top, bottom] = shownAir();
     for (int i = 1; i <= AIR_LAYERS; ++i) {
         const WorldObject* layer = layers_[static_cast<std::size_t>(i - 1)];
-        if (DisplayObject* shown = layer ? layer->displayObject() : nullptr)
+        if (DisplayObject* shown = layer ? layer->displayObject() : nullptr) {
             shown->setTransparency(clamp01(thickness * (i - 1) / AIR_LAYERS));
+            shown->setColor(Paint(top, bottom, GradientDirection::down));
+        }
     }
     processed_ = true;
 }
@@ -324,9 +350,10 @@ void ParallaxWorld::setLightIntensity(double intensity) {
 
 void ParallaxWorld::setAirColors(Color top, Color bottom) {
     air_ = {top, bottom};
+    const auto [shownTop, shownBottom] = shownAir();
     for (const WorldObject* layer : layers_)
         if (DisplayObject* shown = layer ? layer->displayObject() : nullptr)
-            shown->setColor(Paint(top, bottom, GradientDirection::down));
+            shown->setColor(Paint(shownTop, shownBottom, GradientDirection::down));
 }
 
 void ParallaxWorld::setAirDensity(double density) {

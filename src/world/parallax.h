@@ -125,6 +125,9 @@ public:
     double getLightIntensity() const { return light_; }
     void setAirColors(Color top, Color bottom);
     std::array<Color, 2> getAirColors() const { return air_; }
+    /// The colours that the air layers multiply by: the air colours, taken towards white as the
+    /// air grows thicker than a clear noon's.
+    std::array<Color, 2> shownAir() const;
     void setAirDensity(double density);
     double getAirDensity() const { return density_; }
 
@@ -155,6 +158,7 @@ private:
     void place(WorldObject& record, bool depthMoved);
     void tint(WorldObject& record);
     void processAir();
+    double airThickness() const;
     void settleWalk();
 
     Size content_;

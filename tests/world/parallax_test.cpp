@@ -128,6 +128,9 @@ TEST_F(ParallaxTest, CountsIdsAfterTheAirAndStandsStillForTheSameCamera) {
 }
 
 TEST_F(ParallaxTest, ThickensTheAirWithDensityAndDarkness) {
+    // A frame drawn before the camera first moves shows the air as thin as it is, not twenty
+    // opaque layers.
+    EXPECT_NEAR(world.airOpacity(20), 0.095, 1e-12);
     world.moveCamera({1, 0, 0});
     EXPECT_DOUBLE_EQ(world.airOpacity(1), 0);
     EXPECT_NEAR(world.airOpacity(20), 0.095, 1e-12);
@@ -145,6 +148,38 @@ TEST_F(ParallaxTest, ThickensTheAirWithDensityAndDarkness) {
     auto copy = world.getAirColors();
     copy[0] = BLACK;
     EXPECT_EQ(world.getAirColors()[0], (Color{10, 20, 30}));
+}
+
+/// What the sky behind every air layer keeps of a channel: each layer multiplies it by the
+/// shown air colour at the layer's opacity.
+double keptBehindAllLayers(const ParallaxWorld& world, double shownChannel) {
+    double kept = 1;
+    for (int layer = 1; layer <= ParallaxWorld::AIR_LAYERS; ++layer)
+        kept *= 1 - world.airOpacity(layer) * (1 - shownChannel / 255);
+    return kept;
+}
+
+TEST_F(ParallaxTest, ThickAirLightensItsColoursSoThatTheFarSkyNeverTurnsBlack) {
+    world.moveCamera({1, 0, 0});
+    const Color stormy{26, 52, 166};
+    world.setAirColors(stormy, {85, 117, 166});
+    // Under a bright sky the layers multiply by the air colours as they are.
+    EXPECT_EQ(world.shownAir()[0], stormy);
+
+    struct Sky {
+        double light, density;
+    };
+    for (const auto [light, density] : {Sky{0.5, 0}, Sky{0.3, 0}, Sky{0.4, 0.5}, Sky{0, 1}}) {
+        world.setLightIntensity(light);
+        world.setAirDensity(density);
+        const Color shown = world.shownAir()[0];
+        // The air keeps its hue, lightened, and the reddest channel behind all twenty layers
+        // keeps as much as under the thinnest air.
+        EXPECT_GT(shown.r, stormy.r);
+        EXPECT_LT(shown.r, shown.b);
+        EXPECT_GT(keptBehindAllLayers(world, shown.r), 0.4) << light << " " << density;
+        EXPECT_EQ(world.getAirColors()[0], stormy);
+    }
 }
 
 TEST_F(ParallaxTest, OrdersRecordsByBoxAndChildrenByDepth) {

@@ -37,6 +37,8 @@ constexpr double STATS_SPACING = 0.7;
 
 const Colors GOLD{{255, 255, 0}, {255, 200, 0}};
 const Colors SELECTED{WHITE, {190, 225, 255}};
+/// The header's gold, deeper than the labels' so that the gold labels on it still read.
+const Colors HEADER_GOLD{{245, 165, 25}, {210, 115, 5}};
 constexpr Color FACEBOOK_BLUE{60, 90, 200};
 constexpr Color TWITTER_CYAN{40, 190, 240};
 
@@ -360,7 +362,7 @@ void LeaderboardPage::buildHeader() {
     Rect& header = panel_.add<Rect>(Size{w, g.header()});
     header.setReferencePoint(ReferencePoint::topLeft);
     header.setPosition(0, 0);
-    header.setColor(paintOf(GOLD));
+    header.setColor(paintOf(HEADER_GOLD));
 
     close_ = &panel_.add<Button>(
         services_.widgets, ButtonKind::image, Size{CLOSE_SIZE, CLOSE_SIZE},
