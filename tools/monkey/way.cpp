@@ -35,9 +35,10 @@ bool offers(const nlohmann::json& state, std::string_view name) {
 }
 
 bool showsDailyReward(const nlohmann::json& state) {
-    return std::ranges::any_of(state["texts"], [](const nlohmann::json& text) {
-        return text.is_string() && text.get<std::string>() == "Tap to collect!";
-    });
+    const auto texts = state.find("texts");
+    return texts != state.end() && std::ranges::any_of(*texts, [](const nlohmann::json& text) {
+               return text.is_string() && text.get<std::string>() == "Tap to collect!";
+           });
 }
 
 std::string nextStepBack(const nlohmann::json& state, int attempt) {
