@@ -564,17 +564,7 @@ void SocialPage::followTwitter(int position) {
     if (!hostReachable(setting::microblogApiHost))
         return alert("Host Unreachable", "Cannot connect to Twitter");
     openBrowser("Twitter", [this, position, user] {
-        Owner& life = *microblog_;
-        services_.twitter.follow(
-            user, TwitterCallbacks{.twitterSuccess = life.guarded([this, position] {
-                                       rewardSocial("followontwitter", position);
-                                       closeBrowser();
-                                   }),
-                                   .twitterFailed = life.guarded([this] {
-                                       alert("Twitter Error", "Cannot connect to Twitter");
-                                       closeBrowser();
-                                   }),
-                                   .twitterCancel = life.guarded([this] { closeBrowser(); })});
+        services_.twitter.follow(user, microblogAnswers("followontwitter", position));
     });
 }
 
@@ -592,19 +582,21 @@ void SocialPage::tweetAboutUs(int position) {
               ? "TWEET TROPPO LUNGO: " + std::to_string(message.size())
               : "TWEET LENGHT: " + std::to_string(message.size()));
     openBrowser("Twitter", [this, position, message] {
-        Owner& life = *microblog_;
-        services_.twitter.tweet(
-            {.message = message},
-            TwitterCallbacks{.twitterSuccess = life.guarded([this, position] {
-                                 rewardSocial("tweetaboutus", position);
-                                 closeBrowser();
-                             }),
-                             .twitterFailed = life.guarded([this] {
-                                 alert("Twitter Error", "Cannot connect to Twitter");
-                                 closeBrowser();
-                             }),
-                             .twitterCancel = life.guarded([this] { closeBrowser(); })});
+        services_.twitter.tweet({.message = message}, microblogAnswers("tweetaboutus", position));
     });
+}
+
+TwitterCallbacks SocialPage::microblogAnswers(std::string_view deal, int position) {
+    Owner& life = *microblog_;
+    return {.twitterSuccess = life.guarded([this, deal = std::string(deal), position] {
+                rewardSocial(deal, position);
+                closeBrowser();
+            }),
+            .twitterFailed = life.guarded([this] {
+                alert("Twitter Error", "Cannot connect to Twitter");
+                closeBrowser();
+            }),
+            .twitterCancel = life.guarded([this] { closeBrowser(); })};
 }
 
 void SocialPage::shareFacebook(int position) {
