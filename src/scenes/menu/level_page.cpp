@@ -347,17 +347,9 @@ LevelPage::LevelPage(PageHost& host)
 
     description_ = &group_.add<DescriptionText>(display, services_.translation);
 
-    backButton_ = &group_.add<Button>(
-        services_.widgets, ButtonKind::image, Size{40, 40},
-        ButtonOptions{.name = "levelsBackButton",
-                      .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
-                      .onRelease =
-                          guarded([this](const TouchEvent&) { host_.changeScene(target::TITLE); }),
-                      .group = &host.buttons(),
-                      .defaultImage = "media/images/universal/buttons/control_up-over.png",
-                      .over = "media/images/universal/buttons/control_up-down.png"});
-    backButton_->setAngle(-90);
-    backButton_->setPosition(host.margin() + 22, height - host.margin() - 22);
+    // It points left, back to the title.
+    backButton_ = &addBackArrow(host, group_, *this, "levelsBackButton", -90,
+                                guarded([this] { host_.changeScene(target::TITLE); }));
 
     for (int level = 1; level <= p::TOTAL_LEVELS; ++level) {
         const std::optional<int> status = services_.gamestate.getLevelStatus(level);
@@ -583,16 +575,7 @@ void LevelPage::showGifts(const LevelGifts& gifts) {
 void LevelPage::freeCoins(int level) {
     if (level != slider_->getCurrentBlock())
         return;
-    host_.buttons().disable();
-    if (host_.opens(target::SOCIAL)) {
-        host_.changeScene(target::SOCIAL);
-        return;
-    }
-    host_.buttons().enable();
-    Translation& words = services_.translation;
-    services_.engine.alerts().show(words.getLocalizedString("alerts_no_offers_available_header"),
-                                   words.getLocalizedString("alerts_no_offers_available_text"),
-                                   {words.getLocalizedString("alerts_no_offers_available_btn1")});
+    offerFreeCoins(host_);
 }
 
 void LevelPage::buyCoins(int level) {

@@ -126,6 +126,15 @@ public:
     double margin() const { return height() / 100; }
 };
 
+/// Free coins, as a block short of them offers: the social page when it has a deal on offer, else
+/// an alert that there is none.
+void offerFreeCoins(PageHost& host);
+
+/// The arrow in a page's lower left corner that leads away from it, turned by `angle` from
+/// pointing up. It sounds as every menu button does and runs `onBack`, while `page` lives.
+Button& addBackArrow(PageHost& host, Group& parent, const Owner& page, std::string name,
+                     double angle, Action onBack);
+
 /// One page of the menu: built hidden when the scene is entered, lives as long as the scene.
 class Page : public Owner {
 public:

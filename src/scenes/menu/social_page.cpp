@@ -235,17 +235,8 @@ SocialPage::SocialPage(PageHost& host)
     }
     slider_->setCurrentBlock(1);
 
-    backButton_ = &group_.add<Button>(
-        s.widgets, ButtonKind::image, Size{40, 40},
-        ButtonOptions{.name = "socialBackButton",
-                      .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
-                      .onRelease =
-                          guarded([this](const TouchEvent&) { host_.changeScene(backTarget_); }),
-                      .group = &host.buttons(),
-                      .defaultImage = "media/images/universal/buttons/control_up-over.png",
-                      .over = "media/images/universal/buttons/control_up-down.png"});
-    backButton_->setAngle(-180);
-    backButton_->setPosition(host.margin() + 22, height - host.margin() - 22);
+    backButton_ = &addBackArrow(host, group_, *this, "socialBackButton", -180,
+                                guarded([this] { host_.changeScene(backTarget_); }));
     backButton_->setTransparency(0);
 
     coins_ = &group_.add<CoinDisplay>(display, s.translation, s.engine.runtime(),

@@ -23,7 +23,6 @@ constexpr double SLIDE_DISTANCE = 1.475;
 constexpr double SMALL = 0.5;
 constexpr double TAB_FONT = 20;
 constexpr double BADGE_SIDE = 20;
-constexpr double BACK_SIDE = 40;
 constexpr std::string_view UNLOCK_SOUND = "UNLOCK_SOUND_INDEX";
 constexpr std::string_view BADGE_IMAGE = "media/images/universal/icons/notification_circle.png";
 constexpr std::array<std::string_view, 7> SHEETS{"star", "shield",       "cloak",      "magnet",
@@ -157,7 +156,7 @@ StorePage::StorePage(PageHost& host)
       particles_(services_.engine.runtime(), services_.engine.display(), services_.sprites,
                  services_.engine.random()) {
     Display& display = services_.engine.display();
-    const double h = host.height(), m = host.margin();
+    const double h = host.height();
     group_.setY(-h);
     group_.setVisibility(false);
     for (std::string_view kind : SHEETS) {
@@ -170,18 +169,9 @@ StorePage::StorePage(PageHost& host)
             sheets_.emplace(name, std::move(*sheet));
     }
 
-    backButton_ = &group_.add<Button>(
-        services_.widgets, ButtonKind::image, Size{BACK_SIDE, BACK_SIDE},
-        ButtonOptions{.name = "storeBackButton",
-                      .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
-                      .onRelease =
-                          guarded([this](const TouchEvent&) { host_.changeScene(backTarget_); }),
-                      .group = &host.buttons(),
-                      .defaultImage = "media/images/universal/buttons/control_up-over.png",
-                      .over = "media/images/universal/buttons/control_up-down.png"});
     // It points down, to the pages below.
-    backButton_->setAngle(-180);
-    backButton_->setPosition(m + BACK_SIDE / 2 + 2, h - m - BACK_SIDE / 2 - 2);
+    backButton_ = &addBackArrow(host, group_, *this, "storeBackButton", -180,
+                                guarded([this] { host_.changeScene(backTarget_); }));
     backButton_->setTransparency(0);
 
     description_ = &group_.add<DescriptionText>(display, services_.translation);
@@ -394,16 +384,7 @@ void StorePage::selectPilot(int id) {
 }
 
 void StorePage::freeCoins() {
-    host_.buttons().disable();
-    if (host_.opens(target::SOCIAL)) {
-        host_.changeScene(target::SOCIAL);
-        return;
-    }
-    host_.buttons().enable();
-    Translation& words = services_.translation;
-    services_.engine.alerts().show(words.getLocalizedString("alerts_no_offers_available_header"),
-                                   words.getLocalizedString("alerts_no_offers_available_text"),
-                                   {words.getLocalizedString("alerts_no_offers_available_btn1")});
+    offerFreeCoins(host_);
 }
 
 BackKey StorePage::back() {
