@@ -15,6 +15,7 @@
 #include "engine/system/scratch_folder.h"
 #include "progress/achievements.h"
 #include "progress/analytics.h"
+#include "progress/configuration.h"
 #include "progress/events.h"
 #include "progress/gamestate.h"
 #include "progress/inapp.h"
@@ -112,14 +113,7 @@ struct SaveFixture {
         return rows.empty() ? -1 : static_cast<int>(std::get<std::int64_t>(rows[0].at("status")));
     }
     std::string row(std::string_view name) {
-        const auto rows =
-            database.query("SELECT value FROM configuration WHERE name = ?", {std::string(name)});
-        if (rows.empty())
-            return {};
-        const auto& value = rows[0].at("value");
-        if (const auto* text = std::get_if<std::string>(&value))
-            return *text;
-        return std::to_string(std::get<std::int64_t>(value));
+        return readRow(database, name).value_or(std::string());
     }
     double percent(std::string_view identifier) {
         return achievements.getAchievement(identifier).value().percentComplete;

@@ -5,6 +5,7 @@
 #include "engine/system/clock.h"
 #include "engine/system/folders.h"
 #include "engine/system/scratch_folder.h"
+#include "progress/configuration.h"
 #include "progress/gamestate.h"
 #include "progress/neighbours.h"
 #include "rewards/clock.h"
@@ -30,16 +31,7 @@ struct RewardsFixture {
         gamestate.init();
     }
 
-    std::string row(std::string_view name) {
-        const auto rows =
-            database.query("SELECT value FROM configuration WHERE name = ?", {std::string(name)});
-        if (rows.empty())
-            return "(none)";
-        const auto& value = rows[0].at("value");
-        if (const auto* text = std::get_if<std::string>(&value))
-            return *text;
-        return std::to_string(std::get<std::int64_t>(value));
-    }
+    std::string row(std::string_view name) { return readRow(database, name).value_or("(none)"); }
 
     /// Fails every write from the n-th on, as a full disk or a kill there would; 0 fails none.
     void failWritesFrom(int n) {
