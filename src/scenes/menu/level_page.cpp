@@ -437,13 +437,6 @@ void LevelPage::enterPage() {
             {.time = 250, .xScale = 1, .yScale = 1, .alpha = 1, .transition = easing::easeInOut});
 }
 
-void LevelPage::moveDown(DisplayObject& object, double screens, double time, Action onComplete) {
-    services_.transition.to(object, {.time = time,
-                                     .y = object.getY() + screens * host_.height(),
-                                     .transition = easing::easeInOut,
-                                     .onComplete = std::move(onComplete)});
-}
-
 void LevelPage::exitPage(std::string_view target) {
     backButton_->disable();
     slider_->disable();
@@ -466,12 +459,12 @@ void LevelPage::exitPage(std::string_view target) {
         host_.moveCamera(WORLD_Y_MENU,
                          cameraHeight(store ? PageId::store : PageId::social, host_.height()),
                          store ? 600 : 900);
-        moveDown(*slider_, screens, store ? 700 : 800);
-        moveDown(*crystals_, screens, store ? 800 : 900);
-        moveDown(*backButton_, screens, 600);
-        moveDown(*description_, screens, 500);
+        slideScreens(host_, *slider_, screens, store ? 700 : 800);
+        slideScreens(host_, *crystals_, screens, store ? 800 : 900);
+        slideScreens(host_, *backButton_, screens, 600);
+        slideScreens(host_, *description_, screens, 500);
         // The credit moves last: its move ends the exit.
-        moveDown(*coins_, screens, store ? 900 : 1000, hand);
+        slideScreens(host_, *coins_, screens, store ? 900 : 1000, hand);
         return;
     }
     Transition& tweens = services_.transition;

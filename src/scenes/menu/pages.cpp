@@ -43,6 +43,14 @@ double cameraHeight(PageId page, double contentHeight) {
     }
 }
 
+void slideScreens(PageHost& host, DisplayObject& object, double screens, double time,
+                  Action onComplete) {
+    host.services().transition.to(object, {.time = time,
+                                           .y = object.getY() + screens * host.height(),
+                                           .transition = easing::easeInOut,
+                                           .onComplete = std::move(onComplete)});
+}
+
 Button& addBackArrow(PageHost& host, Group& parent, const Owner& page, std::string name,
                      double angle, Action onBack) {
     constexpr double SIDE = 40;

@@ -126,6 +126,11 @@ public:
     double margin() const { return height() / 100; }
 };
 
+/// Slides `object` down by `screens` heights of the screen, up when negative, easing in and out:
+/// how the elements of the pages move on their way from one page to another.
+void slideScreens(PageHost& host, DisplayObject& object, double screens, double time,
+                  Action onComplete = {});
+
 /// Free coins, as a block short of them offers: the social page when it has a deal on offer, else
 /// an alert that there is none.
 void offerFreeCoins(PageHost& host);

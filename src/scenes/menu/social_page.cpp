@@ -292,18 +292,10 @@ void SocialPage::load() {
 
 void SocialPage::slideOwn(double screens, double back, double text, double carousel, double credit,
                           Action onLast) {
-    Transition& tweens = services_.transition;
-    const double shift = screens * host_.height();
-    const auto move = [&](DisplayObject& element, double time, Action done = {}) {
-        tweens.to(element, {.time = time,
-                            .y = element.getY() + shift,
-                            .transition = easing::easeInOut,
-                            .onComplete = std::move(done)});
-    };
-    move(*backButton_, back);
-    move(*description_, text);
-    move(*slider_, carousel);
-    move(*coins_, credit, std::move(onLast));
+    slideScreens(host_, *backButton_, screens, back);
+    slideScreens(host_, *description_, screens, text);
+    slideScreens(host_, *slider_, screens, carousel);
+    slideScreens(host_, *coins_, screens, credit, std::move(onLast));
 }
 
 void SocialPage::slideLevels(double screens, double carousel, double credit, double crystals,
@@ -313,19 +305,11 @@ void SocialPage::slideLevels(double screens, double carousel, double credit, dou
         onLast();
         return;
     }
-    Transition& tweens = services_.transition;
-    const double shift = screens * host_.height();
-    const auto move = [&](DisplayObject& element, double time, Action done = {}) {
-        tweens.to(element, {.time = time,
-                            .y = element.getY() + shift,
-                            .transition = easing::easeInOut,
-                            .onComplete = std::move(done)});
-    };
-    move(levels->slider(), carousel);
-    move(*levels->coinDisplay(), credit);
-    move(levels->crystals(), crystals);
-    move(levels->backButton(), back);
-    move(levels->description(), text, std::move(onLast));
+    slideScreens(host_, levels->slider(), screens, carousel);
+    slideScreens(host_, *levels->coinDisplay(), screens, credit);
+    slideScreens(host_, levels->crystals(), screens, crystals);
+    slideScreens(host_, levels->backButton(), screens, back);
+    slideScreens(host_, levels->description(), screens, text, std::move(onLast));
 }
 
 void SocialPage::fadeIn(double delay, Action onDone) {
