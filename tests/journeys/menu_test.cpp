@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,10 +34,7 @@ public:
         words.insert(words.end(), extra.begin(), extra.end());
         words.push_back(scratch_.write("script", script).string());
         Run done{.outcome = run(words, scratch_.path(), {"DISPLAY", "WAYLAND_DISPLAY"})};
-        std::istringstream lines(done.outcome.out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("{"))
-                done.answers.push_back(nlohmann::json::parse(line));
+        done.answers = answers(done.outcome.out);
         return done;
     }
 
