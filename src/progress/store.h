@@ -126,7 +126,6 @@ public:
     void purchase(int id);
     /// Called after every credited coin pack; an empty one removes it.
     void setPurchaseCallback(Action callback);
-    int pendingPurchases() const { return pending_; }
 
     void resetDone() override { update(); }
 

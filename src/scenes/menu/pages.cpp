@@ -22,10 +22,6 @@ std::optional<PageId> pageNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view nameOf(PageId page) {
-    return NAMES[static_cast<std::size_t>(static_cast<int>(page) - 1)];
-}
-
 std::optional<PageId> pageFromNumber(int number) {
     if (number < 1 || number > PAGE_COUNT)
         return std::nullopt;

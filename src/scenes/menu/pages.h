@@ -44,7 +44,6 @@ inline constexpr std::string_view RESET = "reset";
 
 /// The page a target names; none for the ways out and for names no page has.
 std::optional<PageId> pageNamed(std::string_view name);
-std::string_view nameOf(PageId page);
 /// An id of 1 to 7, else none.
 std::optional<PageId> pageFromNumber(int number);
 
