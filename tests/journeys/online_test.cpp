@@ -25,10 +25,7 @@ struct Drive {
         words.insert(words.end(), extra.begin(), extra.end());
         words.push_back(scratch.write("script", script).string());
         outcome = run(words, scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
-        std::istringstream lines(outcome.out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.starts_with("{"))
-                log.push_back(line);
+        log = logLines(outcome.out);
     }
     static std::filesystem::path data(const Scratch& scratch) { return scratch.path() / "data"; }
     bool logged(const std::string& start) const {

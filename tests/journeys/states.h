@@ -21,6 +21,16 @@ inline std::vector<nlohmann::json> answers(const std::string& out) {
     return states;
 }
 
+/// The other lines of what the driver printed: its log, when it was asked for one.
+inline std::vector<std::string> logLines(const std::string& out) {
+    std::vector<std::string> log;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("{"))
+            log.push_back(line);
+    return log;
+}
+
 /// The first column of the first row that `sql` selects from the save, or nothing.
 inline std::string firstValue(const std::filesystem::path& save, const std::string& sql) {
     std::string value;
