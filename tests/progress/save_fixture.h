@@ -12,7 +12,6 @@
 #include "engine/system/clock.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
-#include "engine/system/scratch_folder.h"
 #include "progress/achievements.h"
 #include "progress/analytics.h"
 #include "progress/configuration.h"
@@ -20,6 +19,7 @@
 #include "progress/gamestate.h"
 #include "progress/inapp.h"
 #include "progress/neighbours.h"
+#include "progress/new_save.h"
 #include "progress/scoreboard.h"
 #include "progress/store.h"
 #include "shell/database.h"
@@ -95,10 +95,8 @@ inline std::string saveText(Database& database) {
     return text;
 }
 
-struct SaveFixture {
+struct SaveFixture : NewSave {
     explicit SaveFixture(DeviceKind device = DeviceKind::android) : device(device) {
-        std::filesystem::create_directories(scratch / "tmp");
-        database.loadDB({.resourcePath = "app/database/db.sqlite", .documentsPath = "db.sqlite"});
         gamestate.init();
         gamestate.setEventSink(&events);
         events.attachStore(&store);
@@ -120,14 +118,6 @@ struct SaveFixture {
     }
 
     DeviceKind device;
-    ScratchFolder scratch;
-    Folders folders{{.resources = WOBBLETREK_RESOURCES,
-                     .documents = scratch.path(),
-                     .temporary = scratch / "tmp"}};
-    std::ostringstream logLines;
-    Logger logger{false, logLines};
-    std::ostringstream errors;
-    Database database{folders, logger, errors};
     FixedClock clock;
     Random random{1};
     Runtime runtime;

@@ -4,10 +4,10 @@
 #include "engine/core/random.h"
 #include "engine/system/clock.h"
 #include "engine/system/folders.h"
-#include "engine/system/scratch_folder.h"
 #include "progress/configuration.h"
 #include "progress/gamestate.h"
 #include "progress/neighbours.h"
+#include "progress/new_save.h"
 #include "rewards/clock.h"
 #include "shell/database.h"
 #include "shell/logger.h"
@@ -24,12 +24,8 @@ public:
     double unixMillis() const override { return 1'780'000'000'000.0; }
 };
 
-struct RewardsFixture {
-    RewardsFixture() {
-        std::filesystem::create_directories(scratch / "tmp");
-        database.loadDB({.resourcePath = "app/database/db.sqlite", .documentsPath = "db.sqlite"});
-        gamestate.init();
-    }
+struct RewardsFixture : NewSave {
+    RewardsFixture() { gamestate.init(); }
 
     std::string row(std::string_view name) { return readRow(database, name).value_or("(none)"); }
 
@@ -55,14 +51,6 @@ struct RewardsFixture {
         };
     }
 
-    ScratchFolder scratch;
-    Folders folders{{.resources = WOBBLETREK_RESOURCES,
-                     .documents = scratch.path(),
-                     .temporary = scratch / "tmp"}};
-    std::ostringstream logLines;
-    Logger logger{false, logLines};
-    std::ostringstream errors;
-    Database database{folders, logger, errors};
     StillClock clock;
     Random random{1};
     GameState gamestate{database, logger, clock, random};
