@@ -143,6 +143,13 @@ protected:
         made.setPosition(B / 2 + 6, -B / 2 - 8);
     }
 
+    /// The item's own picture, which fills the block.
+    void picture() {
+        display().newImageRect(
+            *this, "media/images/universal/slides/store/available/" + std::to_string(id_) + ".png",
+            PICTURE_SIDE, PICTURE_SIDE);
+    }
+
     /// A field of the block's size, cut to its outline.
     Rect& field(const Paint& paint) {
         Rect& made = display().newRect(*this, -B / 2, -B / 2, B, B);
@@ -235,11 +242,7 @@ protected:
 /// The picture alone: what an item that cannot be had yet shows.
 class UnavailableBlock final : public StoreBlock {
 public:
-    UnavailableBlock(StoreShop& shop, int id) : StoreBlock(shop, id) {
-        display().newImageRect(
-            *this, "media/images/universal/slides/store/available/" + std::to_string(id) + ".png",
-            PICTURE_SIDE, PICTURE_SIDE);
-    }
+    UnavailableBlock(StoreShop& shop, int id) : StoreBlock(shop, id) { picture(); }
     void activate() override { shop_.describe(""); }
 };
 
@@ -703,9 +706,7 @@ private:
 class PackBlock final : public StoreBlock {
 public:
     PackBlock(StoreShop& shop, int id) : StoreBlock(shop, id) {
-        display().newImageRect(
-            *this, "media/images/universal/slides/store/available/" + std::to_string(id) + ".png",
-            PICTURE_SIDE, PICTURE_SIDE);
+        picture();
         ShadowText& name = title(*this);
         name.setBlendMode(BlendMode::normal);
         name.setColor(GOLD);
