@@ -384,7 +384,6 @@ private:
     bool onHit_ = false;
     /// Tells the end of this reaction's alarm from that of one cut short before it.
     int hitReaction_ = 0;
-    std::optional<Color> crystalColor_;
     std::optional<Millis> lastBoostUpdate_;
     std::optional<Millis> crystalLastLoopUpdate_;
     std::optional<Millis> regenerationLastLoopUpdate_;

@@ -55,7 +55,6 @@ private:
     Group& group_;
     DisplayObject* spinner_ = nullptr;
     ShadowText* caption_ = nullptr;
-    std::vector<std::string> tipLines_;
     std::vector<ShadowText*> tips_;
     Timer timer_;
     std::optional<int> spin_;
