@@ -248,7 +248,6 @@ public:
     /// Scales the ship and sizes every effect to it.
     void setScale(double scale);
     void setBW(bool blackAndWhite);
-    bool isBW() const { return blackAndWhite_; }
 
     void reset();
     void pause() override;
@@ -304,7 +303,6 @@ public:
     bool onCrystal() const { return onCrystal_; }
     bool onRegeneration() const { return onRegeneration_; }
     bool isHit() const { return onHit_; }
-    bool isListening() const { return frames_.active(); }
     bool hasLoop(std::string_view name) const { return loops_.contains(name); }
     int loopCount() const { return static_cast<int>(loops_.size()); }
     /// How many sounds the figure holds a handle of.
@@ -386,7 +384,6 @@ private:
     bool onHit_ = false;
     /// Tells the end of this reaction's alarm from that of one cut short before it.
     int hitReaction_ = 0;
-    std::optional<Color> crystalColor_;
     std::optional<Millis> lastBoostUpdate_;
     std::optional<Millis> crystalLastLoopUpdate_;
     std::optional<Millis> regenerationLastLoopUpdate_;

@@ -123,8 +123,6 @@ public:
     const std::vector<Eye*>& eyes() const { return eyes_; }
     Group& eyeGroup() const { return *eyeGroup_; }
     Group& mouthGroup() const { return *mouthGroup_; }
-    Group& restingSet() const { return *sets_[0]; }
-    Group& speakingSet() const { return *sets_[1]; }
     bool isSpeaking() const { return sets_[1]->getVisibility(); }
     /// Of one set, in the order of the mouth table; null for a frame that the sheet lacked.
     Image* mouthImage(bool speaking, std::size_t row) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wobbletrek {
 namespace {
@@ -31,6 +32,42 @@ void plainPop(EmitterSettings& pop) {
     pop.easing = easing::linear;
     pop.spinEasing = easing::linear;
     pop.rotation = true;
+}
+
+/// The cloak's and the crystals' pops come in pairs of spheres, three pairs a tick, each in the
+/// look that the two below give it.
+void pairedPop(EmitterSettings& pop) {
+    plainPop(pop);
+    pop.duration = 10 * CLOAK_PERIOD;
+    pop.variation.reset();
+    pop.emissionRange.x = 0;
+}
+
+/// A large sphere that fades in as it shrinks onto the figure, from within `range`.
+void shrinkingSphere(EmitterSettings& pop, Color color, std::pair<double, double> range,
+                     double pilotWidth) {
+    pop.initAlpha = 0;
+    pop.endAlpha = 1;
+    pop.initScale = 1;
+    pop.endScale = 0;
+    pop.minRange = range.first;
+    pop.maxRange = range.second;
+    pop.thickness = 2.5 * pilotWidth;
+    pop.color = color;
+    pop.emissionDistance = 0;
+}
+
+/// A small, paler sphere that grows from `initScale` and fades out on a ring around the figure.
+void ringSphere(EmitterSettings& pop, Color color, double initScale, double pilotWidth) {
+    pop.initAlpha = 1;
+    pop.endAlpha = 0;
+    pop.initScale = initScale;
+    pop.endScale = 1;
+    pop.minRange = 0;
+    pop.maxRange = 1;
+    pop.thickness = 0.5 * pilotWidth;
+    pop.color = raised(color, 100);
+    pop.emissionDistance = 0.75 * pilotWidth;
 }
 
 } // namespace
@@ -276,39 +313,13 @@ void Character::cloakPop() {
     const double pw = pilotWidth() * characterScale_;
     const Color cloak = powerColor(PowerKind::cloak);
     auto& pop = emitters_.generic;
-    pop.duration = 10 * CLOAK_PERIOD;
+    pairedPop(pop);
     pop.particle = "fading_sphere";
-    pop.variation.reset();
     pop.spin = 0.5;
-    pop.thicknessRange = 0;
-    pop.easing = easing::linear;
-    pop.spinEasing = easing::linear;
-    pop.emissionRange.x = 0;
-    pop.rotation = true;
-    pop.startAngle = 0;
-    pop.endAngle = 360;
     for (int i = 0; i < 3; ++i) {
-        // A large sphere that shrinks in...
-        pop.initAlpha = 0;
-        pop.endAlpha = 1;
-        pop.initScale = 1;
-        pop.endScale = 0;
-        pop.minRange = 0.5 * pw;
-        pop.maxRange = pw;
-        pop.thickness = 2.5 * pw;
-        pop.color = cloak;
-        pop.emissionDistance = 0;
+        shrinkingSphere(pop, cloak, {0.5 * pw, pw}, pw);
         emit(pop, *front_);
-        // ...and a small one on a ring around the figure.
-        pop.initAlpha = 1;
-        pop.endAlpha = 0;
-        pop.initScale = 0.5;
-        pop.endScale = 1;
-        pop.minRange = 0;
-        pop.maxRange = 1;
-        pop.thickness = 0.5 * pw;
-        pop.color = raised(cloak, 100);
-        pop.emissionDistance = 0.75 * pw;
+        ringSphere(pop, cloak, 0.5, pw);
         emit(pop, *front_);
     }
 }
@@ -319,39 +330,15 @@ void Character::crystalPop(PartialColor color) {
     const Color c{color.r.value_or(255), color.g.value_or(255), color.b.value_or(255)};
     const double pw = pilotWidth() * characterScale_;
     auto& pop = emitters_.generic;
-    pop.duration = 10 * CLOAK_PERIOD;
-    pop.variation.reset();
-    pop.thicknessRange = 0;
-    pop.easing = easing::linear;
-    pop.spinEasing = easing::linear;
-    pop.emissionRange.x = 0;
-    pop.rotation = true;
-    pop.startAngle = 0;
-    pop.endAngle = 360;
+    pairedPop(pop);
     for (int i = 0; i < 3; ++i) {
         pop.particle = "spark";
         pop.spin = 0;
-        pop.initAlpha = 0;
-        pop.endAlpha = 1;
-        pop.initScale = 1;
-        pop.endScale = 0;
-        pop.minRange = 1;
-        pop.maxRange = 2;
-        pop.thickness = 2.5 * pw;
-        pop.color = c;
-        pop.emissionDistance = 0;
+        shrinkingSphere(pop, c, {1, 2}, pw);
         emit(pop, *back_);
         pop.particle = "ninja";
         pop.spin = 0.5 * services_.random.random();
-        pop.initAlpha = 1;
-        pop.endAlpha = 0;
-        pop.initScale = 0;
-        pop.endScale = 1;
-        pop.minRange = 0;
-        pop.maxRange = 1;
-        pop.thickness = 0.5 * pw;
-        pop.color = raised(c, 100);
-        pop.emissionDistance = 0.75 * pw;
+        ringSphere(pop, c, 0, pw);
         emit(pop, *front_);
     }
 }

@@ -159,7 +159,6 @@ public:
 
     double shootAngle() const { return shootAngle_; }
     double delta() const { return delta_; }
-    Millis lastUpdate() const { return lastUpdate_; }
     bool removed() const { return removed_; }
     bool paused() const { return pausedAt_.has_value(); }
     Vec2 target() const { return target_; }

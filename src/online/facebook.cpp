@@ -42,10 +42,6 @@ bool success(int status) {
 
 } // namespace
 
-ExecMode execModeOf(int number) {
-    return number == 1 ? ExecMode::queued : number == 2 ? ExecMode::prompt : ExecMode::immediate;
-}
-
 bool isSafeId(std::string_view id) {
     return !id.empty() && std::ranges::all_of(id, [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

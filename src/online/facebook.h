@@ -30,8 +30,6 @@ inline constexpr int MAX_PROMPTS = 1;
 enum class Command { login = 0, logout = 1, dialog = 2, queryGraph = 10, execGraph = 11 };
 
 enum class ExecMode { immediate, queued, prompt };
-/// 1 queued, 2 prompt, anything else immediate.
-ExecMode execModeOf(int number);
 
 /// Whose token a request carries. With `app`, "me/" in the target stands for the stored user id.
 enum class AccessType { none, user, app };

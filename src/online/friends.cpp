@@ -275,40 +275,41 @@ void Friends::parseUserScores(const GraphReply& reply) {
     }
 }
 
-void Friends::parseUserSharedItems(const GraphReply& reply) {
+std::vector<Friends::Post> Friends::posts(const GraphReply& reply) {
+    std::vector<Post> found;
     for (const Json* item : items(reply)) {
         const auto user = path(*item, "from", "id");
         const Json* data = member(*item, "data");
-        auto* known = user ? entry(*user) : nullptr;
-        if (!known || !data)
-            continue;
-        if (const auto points = numberOf(member(*data, "points")))
-            known->score = std::max(known->score, *points);
-        if (const auto distance = numberOf(member(*data, "distance")))
-            known->distance = std::max(known->distance, *distance);
-        if (const auto level = path(*data, "level", "url"))
-            known->discovered[*level] = true;
-        if (const auto pilot = path(*data, "pilot", "url"))
-            known->pilots[*pilot] = true;
+        if (auto* known = user ? entry(*user) : nullptr; known && data)
+            found.push_back({*known, *data});
+    }
+    return found;
+}
+
+void Friends::parseUserSharedItems(const GraphReply& reply) {
+    for (const auto& [known, data] : posts(reply)) {
+        if (const auto points = numberOf(member(data, "points")))
+            known.score = std::max(known.score, *points);
+        if (const auto distance = numberOf(member(data, "distance")))
+            known.distance = std::max(known.distance, *distance);
+        if (const auto level = path(data, "level", "url"))
+            known.discovered[*level] = true;
+        if (const auto pilot = path(data, "pilot", "url"))
+            known.pilots[*pilot] = true;
     }
 }
 
 void Friends::parseUserUnlockedItems(const GraphReply& reply) {
-    for (const Json* item : items(reply)) {
-        const auto user = path(*item, "from", "id");
-        const Json* data = member(*item, "data");
-        auto* known = user ? entry(*user) : nullptr;
-        if (!known || !data)
-            continue;
+    for (const auto& [known, data] : posts(reply)) {
         const std::pair<std::string_view, std::map<std::string, bool>*> kinds[] = {
-            {"power", &known->powers},
-            {"mode", &known->modes},
-            {"pilot", &known->pilots},
-            {"level", &known->discovered}};
+            {"power", &known.powers},
+            {"mode", &known.modes},
+            {"pilot", &known.pilots},
+            {"level", &known.discovered}};
         for (const auto& [kind, set] : kinds) {
-            if (!member(*data, kind))
+            if (!member(data, kind))
                 continue;
-            if (const auto url = path(*data, kind, "url"))
+            if (const auto url = path(data, kind, "url"))
                 (*set)[moved(*url)] = true;
             break;
         }

@@ -147,6 +147,12 @@ private:
     std::string moved(std::string url) const;
     /// The reply's data list, for this game, or nothing.
     std::vector<const Json*> items(const GraphReply& reply) const;
+    /// A post of this game's, by a friend in the cache, with its data.
+    struct Post {
+        FriendCacheEntry& from;
+        const Json& data;
+    };
+    std::vector<Post> posts(const GraphReply& reply);
     UnixSeconds moduleSeconds() const;
     void log(std::string_view line) const { p_.logger.log(line); }
 

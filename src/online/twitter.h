@@ -89,7 +89,6 @@ public:
     bool isAuthorised() const { return !token_.key.empty(); }
     const std::string& userId() const { return userId_; }
     const std::string& screenName() const { return screenName_; }
-    Box windowFrame() const { return frame_; }
 
     /// Forgets the tokens and deletes their file.
     void deauthorise();

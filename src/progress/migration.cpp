@@ -176,6 +176,22 @@ std::string standInId(std::string_view identifier) {
     return digits;
 }
 
+/// The tables of the levels' and of the items' states in a save of `layout`.
+std::string levelsTable(SaveLayout layout) {
+    return layout == SaveLayout::beforeSplit ? "levels" : "levels_status";
+}
+std::string storeTable(SaveLayout layout) {
+    return layout == SaveLayout::beforeSplit ? "store" : "store_status";
+}
+
+/// Whether the first world's `level` stands unlocked in a save of `layout`.
+bool levelUnlocked(Database& database, int level, SaveLayout layout) {
+    const auto rows = database.query("SELECT status FROM " + levelsTable(layout) +
+                                     " WHERE world_id = 1 AND level_id = " + std::to_string(level));
+    return !rows.empty() && rows.front().count("status") &&
+           wholeNumber(rows.front().at("status")) == 1;
+}
+
 /// One upgrade run: its statements, the save's layout as it goes, and the queue it builds.
 class Upgrade {
 public:
@@ -189,7 +205,7 @@ private:
     const std::string& object() const { return step_.hosts.object; }
     const std::string& legacy() const { return step_.hosts.legacyObject; }
     void exec(const std::string& sql) { db_.exec(sql); }
-    bool unlocked(int level, SaveLayout layout);
+    bool unlocked(int level, SaveLayout layout) { return levelUnlocked(db_, level, layout); }
     void setState(int id, int state, SaveLayout layout);
     void writeItem(int id, int price, int newProduct, int socialOnly, int state);
     void writeOldAward(const Award& award);
@@ -216,17 +232,8 @@ private:
     std::optional<std::map<std::string, std::string, std::less<>>> shippedIds_;
 };
 
-bool Upgrade::unlocked(int level, SaveLayout layout) {
-    const std::string table = layout == SaveLayout::beforeSplit ? "levels" : "levels_status";
-    const auto rows = db_.query("SELECT status FROM " + table +
-                                " WHERE world_id = 1 AND level_id = " + std::to_string(level));
-    return !rows.empty() &&
-           wholeNumber(rows.front().count("status") ? rows.front().at("status") : SqlValue()) == 1;
-}
-
 void Upgrade::setState(int id, int state, SaveLayout layout) {
-    const std::string table = layout == SaveLayout::beforeSplit ? "store" : "store_status";
-    exec("UPDATE " + table + " SET status = " + std::to_string(state) +
+    exec("UPDATE " + storeTable(layout) + " SET status = " + std::to_string(state) +
          " WHERE id = " + std::to_string(id));
 }
 
@@ -595,17 +602,10 @@ int dbStringToNumber(std::string_view version) {
 void unlockRepair(Database& database, int weatherLevel, SaveLayout layout) {
     const auto mode = readRow(database, "simulation");
     std::int64_t owned = mode ? wholeNumber(std::string_view(*mode)).value_or(0) : 0;
-    const std::string levels = layout == SaveLayout::beforeSplit ? "levels" : "levels_status";
-    const std::string store = layout == SaveLayout::beforeSplit ? "store" : "store_status";
-    const auto isUnlocked = [&](int level) {
-        const auto rows =
-            database.query("SELECT status FROM " + levels +
-                           " WHERE world_id = 1 AND level_id = " + std::to_string(level));
-        return !rows.empty() && rows.front().count("status") &&
-               wholeNumber(rows.front().at("status")) == 1;
-    };
+    const auto isUnlocked = [&](int level) { return levelUnlocked(database, level, layout); };
     const auto grant = [&](int id, int level) {
-        database.exec("UPDATE " + store + " SET status = 6 WHERE id = " + std::to_string(id));
+        database.exec("UPDATE " + storeTable(layout) +
+                      " SET status = 6 WHERE id = " + std::to_string(id));
         database.exec("UPDATE configuration SET value = '" + std::to_string(level) +
                       "' WHERE name IN ('simulation', 'simulation_selected')");
         owned = level;
@@ -617,14 +617,7 @@ void unlockRepair(Database& database, int weatherLevel, SaveLayout layout) {
 }
 
 void flightTeamRepair(Database& database, SaveLayout layout) {
-    const std::string levels = layout == SaveLayout::beforeSplit ? "levels" : "levels_status";
-    const auto isUnlocked = [&](int level) {
-        const auto rows =
-            database.query("SELECT status FROM " + levels +
-                           " WHERE world_id = 1 AND level_id = " + std::to_string(level));
-        return !rows.empty() && rows.front().count("status") &&
-               wholeNumber(rows.front().at("status")) == 1;
-    };
+    const auto isUnlocked = [&](int level) { return levelUnlocked(database, level, layout); };
     int team = 1;
     if (isUnlocked(5))
         team = 2;

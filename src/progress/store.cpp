@@ -76,6 +76,20 @@ std::optional<std::string_view> postWord(int id) {
 constexpr std::string_view UNLOCK_TARGET = "me/wobbletrek:unlock";
 constexpr std::string_view SHOULD_NOT_HAPPEN = " - QUESTO NON DOVREBBE SUCCEDERE!";
 
+/// The sky mode that a mode item sets; none for any other item.
+std::optional<int> simulationOf(int id) {
+    switch (id) {
+    case p::STORE_POWERS_DAYNIGHTSIM:
+        return p::SIMULATION_DAYNIGHT;
+    case p::STORE_POWERS_LOCALWEATHER:
+        return p::SIMULATION_WEATHER;
+    case p::STORE_POWERS_ARMAGEDDON:
+        return p::SIMULATION_ARMAGEDDON;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 const std::vector<CoinPack>& coinPacks() {
@@ -288,21 +302,8 @@ bool Store::unlockItem(int id, bool free) {
     if (price > static_cast<double>(credit) && !free)
         return false;
 
-    std::vector<int> chain;
-    for (int depend = found->second.depend; depend > 0;) {
-        const auto prerequisite = items_.find(depend);
-        if (prerequisite == items_.end() || prerequisite->second.status != p::ST_LOCKED)
-            break;
-        chain.push_back(depend);
-        depend = prerequisite->second.depend;
-    }
-    std::optional<int> simulation;
-    if (id == p::STORE_POWERS_DAYNIGHTSIM)
-        simulation = p::SIMULATION_DAYNIGHT;
-    else if (id == p::STORE_POWERS_LOCALWEATHER)
-        simulation = p::SIMULATION_WEATHER;
-    else if (id == p::STORE_POWERS_ARMAGEDDON)
-        simulation = p::SIMULATION_ARMAGEDDON;
+    const std::vector<int> chain = lockedPrerequisites(found->second);
+    const std::optional<int> simulation = simulationOf(id);
 
     // The charge and every new state go in one commit, or none of them does.
     {
@@ -340,7 +341,6 @@ bool Store::unlockItem(int id, bool free) {
     s_.events.notify(fmt::format("store_{}", id));
     post(item);
 
-    bool purchase = false;
     if (simulation) {
         s_.gamestate.setSimulationLevel(*simulation);
         if (id != p::STORE_POWERS_ARMAGEDDON) {
@@ -348,7 +348,28 @@ bool Store::unlockItem(int id, bool free) {
             if (s_.forgetPosition)
                 s_.forgetPosition();
         }
-    } else if (const auto* power = powerOf(id)) {
+    } else {
+        rewardUnlock(id, !free && price > 0);
+    }
+    update();
+    return true;
+}
+
+std::vector<int> Store::lockedPrerequisites(const ItemDescriptor& item) const {
+    std::vector<int> chain;
+    for (int depend = item.depend; depend > 0;) {
+        const auto prerequisite = items_.find(depend);
+        if (prerequisite == items_.end() || prerequisite->second.status != p::ST_LOCKED)
+            break;
+        chain.push_back(depend);
+        depend = prerequisite->second.depend;
+    }
+    return chain;
+}
+
+void Store::rewardUnlock(int id, bool paid) {
+    bool purchase = false;
+    if (const auto* power = powerOf(id)) {
         s_.achievements.updateAchievement(power->achievement,
                                           TIER_PROGRESS * (id - power->maxiId + 1));
         purchase = true;
@@ -360,7 +381,7 @@ bool Store::unlockItem(int id, bool free) {
         purchase = true;
     }
 
-    if (purchase && !free && price > 0) {
+    if (purchase && paid) {
         s_.achievements.updateAchievement("shopping", 100);
         int owned = 0;
         for (const auto& power : POWERS) {
@@ -375,8 +396,6 @@ bool Store::unlockItem(int id, bool free) {
             s_.achievements.updateAchievement("empowered",
                                               std::min(100.0, EMPOWERED_PER_TIER * owned));
     }
-    update();
-    return true;
 }
 
 bool Store::buyItem(int id) {

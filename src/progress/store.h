@@ -126,7 +126,6 @@ public:
     void purchase(int id);
     /// Called after every credited coin pack; an empty one removes it.
     void setPurchaseCallback(Action callback);
-    int pendingPurchases() const { return pending_; }
 
     void resetDone() override { update(); }
 
@@ -140,6 +139,11 @@ private:
     /// The rows of `inapp`, for the log of a credit.
     long long rowCount();
     void post(const ItemDescriptor& item);
+    /// The item's prerequisites still locked, nearest first, up to the first one owned.
+    std::vector<int> lockedPrerequisites(const ItemDescriptor& item) const;
+    /// What a power tier or a pilot brings once unlocked: the pilot to the unlocked ones, and the
+    /// achievements; `paid` when it cost coins.
+    void rewardUnlock(int id, bool paid);
     /// Writes an item's state row.
     void writeStatus(int id, int status);
     std::string translated(std::string_view prefix, int id) const;

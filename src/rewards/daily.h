@@ -38,7 +38,6 @@ public:
     /// The day, 1 to 5, of the next reward, and what it pays.
     int count() const { return count_; }
     std::int64_t amount() const { return DAILY_REWARDS[static_cast<std::size_t>(count_ - 1)]; }
-    UnixSeconds lastTime() const { return time_; }
 
 private:
     void write();

@@ -4,6 +4,7 @@
 #include "engine/display/sprite.h"
 #include "engine/system/json.h"
 #include "progress/configuration.h"
+#include "progress/values.h"
 #include "shell/shadow_text.h"
 
 #include <algorithm>
@@ -18,17 +19,6 @@ constexpr double ICON_LOAD_SIZE = 32;
 constexpr double ICON_SIZE = 24;
 constexpr double ICON_MARGIN = 6;
 constexpr std::string_view DEFAULT_DESCRIPTION = "scheduled";
-
-std::string text(const SqlRow& row, std::string_view column) {
-    const auto found = row.find(column);
-    if (found == row.end())
-        return {};
-    if (const auto* value = std::get_if<std::string>(&found->second))
-        return *value;
-    if (const auto* value = std::get_if<std::int64_t>(&found->second))
-        return std::to_string(*value);
-    return {};
-}
 
 bool is2xx(const HttpResponse& response) {
     return !response.isError && response.status >= 200 && response.status < 300;
@@ -60,10 +50,10 @@ void NotificationCenter::init() {
     for (const auto& row :
          p_.database.query("SELECT id, name, value, timestamp FROM notifications")) {
         ScheduledNotification record{
-            .id = text(row, "id"),
-            .name = text(row, "name"),
-            .description = text(row, "value"),
-            .timestamp = wholeNumber(std::string_view(text(row, "timestamp"))).value_or(0)};
+            .id = rowText(row, "id"),
+            .name = rowText(row, "name"),
+            .description = rowText(row, "value"),
+            .timestamp = wholeNumber(std::string_view(rowText(row, "timestamp"))).value_or(0)};
         if (!record.id.empty()) {
             const std::string id = record.id;
             held_[id] = {.record = std::move(record)};

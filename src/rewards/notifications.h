@@ -100,7 +100,6 @@ public:
 
     void setPushToken(std::string_view token) override;
     void processPush(const std::map<std::string, std::string>& /*custom*/) override {}
-    const std::optional<std::string>& heldToken() const { return heldToken_; }
     UnixSeconds lastRegistration() const { return lastRegistration_; }
 
     /// Queues a banner; an empty text queues nothing.

@@ -1,6 +1,7 @@
 #include "rewards/social.h"
 
 #include "engine/system/settings.h"
+#include "progress/values.h"
 #include "shell/database.h"
 #include "shell/utils.h"
 
@@ -34,15 +35,6 @@ std::int64_t number(const SqlRow& row, std::string_view column) {
     return 0;
 }
 
-std::string text(const SqlRow& row, std::string_view column) {
-    const auto found = row.find(column);
-    if (found == row.end())
-        return {};
-    if (const auto* value = std::get_if<std::string>(&found->second))
-        return *value;
-    return {};
-}
-
 std::string withoutScheme(std::string address) {
     return utils::replace(address, "http://", "");
 }
@@ -67,7 +59,7 @@ void SocialDeals::reload() {
     deals_.clear();
     for (const auto& row : rows) {
         SocialDeal deal{.id = number(row, "id"),
-                        .name = text(row, "name"),
+                        .name = rowText(row, "name"),
                         .type = number(row, "type"),
                         .status = number(row, "status"),
                         .price = number(row, "price"),

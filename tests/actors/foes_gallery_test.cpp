@@ -1,13 +1,10 @@
 #include "actors/enemy.h"
 #include "actors/mothership.h"
 #include "actors/towers.h"
-#include "engine/display/pictures.h"
-#include "engine/engine.h"
+#include "density_gallery.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace wobbletrek {
@@ -15,54 +12,15 @@ namespace {
 
 /// Every saucer, the mothership and both towers in all powers, on the real renderer, standing,
 /// firing, frozen and burnt. With WOBBLETREK_SHOTS set, each picture is written there for a look.
-class FoesGallery : public ::testing::TestWithParam<int> {
+class FoesGallery : public testing::DensityGallery {
 protected:
+    FoesGallery() : DensityGallery("foes") {}
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("wobbletrek-foes-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
-        std::filesystem::remove_all(root_);
-        engine_ =
-            std::make_unique<Engine>(EngineConfig{.roots = {.resources = WOBBLETREK_RESOURCES,
-                                                            .documents = root_ / "documents",
-                                                            .temporary = root_ / "tmp"},
-                                                  .size = {480 * GetParam(), 320 * GetParam()}});
-        sprites_ = std::make_unique<SpriteManager>(engine_->display(), engine_->folders());
-        audio_ = std::make_unique<Mixer>(engine_->runtime(), engine_->audio(), Size{480, 320});
+        DensityGallery::SetUp();
         sink_ = std::make_unique<WorldParticles>(engine_->runtime(), engine_->display(), *sprites_,
                                                  engine_->random());
     }
-    void TearDown() override {
-        engine_.reset();
-        std::filesystem::remove_all(root_);
-    }
-    FigureServices services() {
-        return {.runtime = engine_->runtime(),
-                .display = engine_->display(),
-                .sprites = *sprites_,
-                .random = engine_->random(),
-                .mixer = *audio_,
-                .density = imageDensity(GetParam()),
-                .powerLevel = {}};
-    }
-    void shoot(const std::string& name) {
-        auto pixels = engine_->capture();
-        ASSERT_TRUE(pixels);
-        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
-            Pictures::encode(*pixels, std::filesystem::path(folder) /
-                                          (name + "@" + std::to_string(GetParam()) + "x.png"));
-    }
-    /// Whether the pixel at a content point is not the sky.
-    bool drawnAt(const Pixels& pixels, Vec2 at) const {
-        const int scale = GetParam();
-        const auto* pixel = &pixels.rgba[static_cast<std::size_t>(
-            (static_cast<int>(at.y) * scale * pixels.width + static_cast<int>(at.x) * scale) * 4)];
-        return !(pixel[0] == 59 && pixel[1] == 180 && pixel[2] == 242);
-    }
 
-    std::filesystem::path root_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SpriteManager> sprites_;
-    std::unique_ptr<Mixer> audio_;
     std::unique_ptr<WorldParticles> sink_;
 };
 

@@ -1,12 +1,9 @@
 #include "actors/pilots.h"
 #include "actors/ships.h"
-#include "engine/display/pictures.h"
-#include "engine/engine.h"
+#include "density_gallery.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace wobbletrek {
@@ -14,40 +11,9 @@ namespace {
 
 /// Every pilot in every hull on the real renderer, at the three densities, in every expression.
 /// With WOBBLETREK_SHOTS set, each picture is written to that folder for a look.
-class Gallery : public ::testing::TestWithParam<int> {
+class Gallery : public testing::DensityGallery {
 protected:
-    void SetUp() override {
-        root_ =
-            std::filesystem::temp_directory_path() /
-            ("wobbletrek-figures-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
-        std::filesystem::remove_all(root_);
-        engine_ =
-            std::make_unique<Engine>(EngineConfig{.roots = {.resources = WOBBLETREK_RESOURCES,
-                                                            .documents = root_ / "documents",
-                                                            .temporary = root_ / "tmp"},
-                                                  .size = {480 * GetParam(), 320 * GetParam()}});
-        sprites_ = std::make_unique<SpriteManager>(engine_->display(), engine_->folders());
-        audio_ = std::make_unique<Mixer>(engine_->runtime(), engine_->audio(), Size{480, 320});
-    }
-    void TearDown() override {
-        engine_.reset();
-        std::filesystem::remove_all(root_);
-    }
-
-    FigureServices services() {
-        return {.runtime = engine_->runtime(),
-                .display = engine_->display(),
-                .sprites = *sprites_,
-                .random = engine_->random(),
-                .mixer = *audio_,
-                .density = imageDensity(GetParam()),
-                .powerLevel = {}};
-    }
-
-    std::filesystem::path root_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SpriteManager> sprites_;
-    std::unique_ptr<Mixer> audio_;
+    Gallery() : DensityGallery("figures") {}
 };
 
 TEST_P(Gallery, SeatEveryPilotInEveryHull) {
@@ -83,7 +49,6 @@ TEST_P(Gallery, SeatEveryPilotInEveryHull) {
         Expression::sad,     Expression::angry,   Expression::evil,    Expression::disappointed,
         Expression::scared,  Expression::serious, Expression::shy,     Expression::intimidating,
         Expression::relaxed, Expression::blink,   Expression::clear};
-    const char* folder = std::getenv("WOBBLETREK_SHOTS");
     for (const Expression expression : expressions) {
         for (Pilot* face : faces)
             face->setExpression(expression);
@@ -91,15 +56,8 @@ TEST_P(Gallery, SeatEveryPilotInEveryHull) {
             figure->standing({});
         auto pixels = engine_->capture();
         ASSERT_TRUE(pixels);
-        // The middle of the first figure is not the sky behind it.
-        const int scale = GetParam();
-        const auto* middle =
-            &pixels->rgba[static_cast<std::size_t>((40 * scale * pixels->width + 60 * scale) * 4)];
-        EXPECT_FALSE(middle[0] == 59 && middle[1] == 180 && middle[2] == 242);
-        if (folder)
-            Pictures::encode(*pixels, std::filesystem::path(folder) /
-                                          ("figures-" + std::string(expressionName(expression)) +
-                                           "@" + std::to_string(scale) + "x.png"));
+        EXPECT_TRUE(drawnAt(*pixels, {60, 40})) << "the middle of the first figure";
+        keep(*pixels, "figures-" + std::string(expressionName(expression)));
     }
     for (Hull* figure : figures)
         figure->dispose();

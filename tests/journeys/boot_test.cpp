@@ -1,10 +1,10 @@
 #include "journeys/process.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +20,8 @@ struct Booted {
         outcome = run({DRIVE_PROGRAM, "--data", (scratch.path() / "data").string(), "--device",
                        device, "--log", scratch.write("script", script).string()},
                       scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
-        std::istringstream lines(outcome.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("{"))
-                answers.push_back(nlohmann::json::parse(line));
-            else
-                log.push_back(line);
-        }
+        answers = journeys::answers(outcome.out);
+        log = logLines(outcome.out);
     }
     /// The lines that start with `start`, in order.
     std::vector<std::string> logged(const std::string& start) const {

@@ -2,6 +2,7 @@
 // who play, with the scores and pictures the poller fetched, and leaves by the close button.
 #include "journeys/process.h"
 #include "journeys/sandbox.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace wobbletrek::journeys {
@@ -47,10 +47,8 @@ TEST(Leaderboard, ALoggedInPlayerSeesTheSandboxFriendsWhoPlay) {
     ASSERT_EQ(first.status, 0) << first.err;
 
     std::vector<std::vector<std::string>> states;
-    std::istringstream lines(first.out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("{"))
-            states.push_back(nlohmann::json::parse(line)["texts"].get<std::vector<std::string>>());
+    for (const nlohmann::json& state : answers(first.out))
+        states.push_back(state["texts"].get<std::vector<std::string>>());
     ASSERT_EQ(states.size(), 3u);
     // Scores and ranks: the first friends of the sandbox, the one who does not play left out.
     for (const auto& shown : {states[0], states[1]}) {
@@ -73,11 +71,7 @@ TEST(Leaderboard, WithoutFriendsThePlayerStandsAloneAndTheBackKeyLeaves) {
                                  scratch.write("script", script).string()},
                                 scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    std::istringstream lines(outcome.out);
-    std::vector<nlohmann::json> states;
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("{"))
-            states.push_back(nlohmann::json::parse(line));
+    const std::vector<nlohmann::json> states = answers(outcome.out);
     ASSERT_EQ(states.size(), 2u);
     const auto shown = states[0]["texts"].get<std::vector<std::string>>();
     EXPECT_TRUE(shows(shown, "You"));

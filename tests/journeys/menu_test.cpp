@@ -2,13 +2,12 @@
 // name; the back key; buying a level; the options and their save; the reset of progress.
 #include "journeys/process.h"
 #include "journeys/sandbox.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,10 +34,7 @@ public:
         words.insert(words.end(), extra.begin(), extra.end());
         words.push_back(scratch_.write("script", script).string());
         Run done{.outcome = run(words, scratch_.path(), {"DISPLAY", "WAYLAND_DISPLAY"})};
-        std::istringstream lines(done.outcome.out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("{"))
-                done.answers.push_back(nlohmann::json::parse(line));
+        done.answers = answers(done.outcome.out);
         return done;
     }
 
@@ -46,21 +42,7 @@ public:
     std::filesystem::path save() const { return data() / "db.sqlite"; }
 
     /// The first column of every row that the query answers, as text.
-    std::vector<std::string> query(const std::string& sql) const {
-        std::vector<std::string> values;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(save().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-                const auto* value = sqlite3_column_text(statement, 0);
-                values.emplace_back(value ? reinterpret_cast<const char*>(value) : "");
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(db);
-        return values;
-    }
+    std::vector<std::string> query(const std::string& sql) const { return saveColumn(save(), sql); }
     std::string setting(const std::string& name) const {
         const auto values = query("SELECT value FROM configuration WHERE name = '" + name + "'");
         return values.empty() ? "" : values.front();

@@ -2,11 +2,11 @@
 // game without settings, which must not reach any host at all.
 #include "journeys/process.h"
 #include "journeys/sandbox.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
@@ -25,10 +25,7 @@ struct Drive {
         words.insert(words.end(), extra.begin(), extra.end());
         words.push_back(scratch.write("script", script).string());
         outcome = run(words, scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
-        std::istringstream lines(outcome.out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.starts_with("{"))
-                log.push_back(line);
+        log = logLines(outcome.out);
     }
     static std::filesystem::path data(const Scratch& scratch) { return scratch.path() / "data"; }
     bool logged(const std::string& start) const {
@@ -38,23 +35,6 @@ struct Drive {
     Outcome outcome;
     std::vector<std::string> log;
 };
-
-/// The first column of every row that `sql` finds in the save, as text.
-std::vector<std::string> column(const std::filesystem::path& save, const std::string& sql) {
-    std::vector<std::string> values;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* value = sqlite3_column_text(statement, 0);
-            values.emplace_back(value ? reinterpret_cast<const char*>(value) : "");
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return values;
-}
 
 std::filesystem::path find(const std::filesystem::path& folder, const std::string& name) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
@@ -100,11 +80,11 @@ TEST(Online, AStartRegistersForPushOnceADay) {
 
     const auto save = find(Drive::data(scratch), "db.sqlite");
     const std::string token = fileText(find(Drive::data(scratch), "push_token"));
-    EXPECT_EQ(column(save, "SELECT value FROM configuration WHERE name = "
-                           "'push_notification_token'"),
+    EXPECT_EQ(saveColumn(save, "SELECT value FROM configuration WHERE name = "
+                               "'push_notification_token'"),
               (std::vector<std::string>{token}));
     // The reminders wait for the game scene, which enables them; a suspend before it keeps none.
-    EXPECT_EQ(column(save, "SELECT name FROM notifications"), (std::vector<std::string>{}));
+    EXPECT_EQ(saveColumn(save, "SELECT name FROM notifications"), (std::vector<std::string>{}));
 
     // A second start within a day keeps the registration it has.
     const Drive again(scratch, BOOT_SUSPEND_RESUME,

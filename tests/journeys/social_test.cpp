@@ -2,6 +2,7 @@
 // it pays, a like that waits for the page to be visited, and a refused post that pays nothing.
 #include "journeys/process.h"
 #include "journeys/sandbox.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace wobbletrek::journeys {
@@ -38,12 +38,7 @@ public:
                  sandbox_.settings().string(), scratch_.write("script", script).string()},
                 scratch_.path(), {"DISPLAY", "WAYLAND_DISPLAY", path_});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        std::vector<nlohmann::json> answers;
-        std::istringstream lines(outcome.out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("{"))
-                answers.push_back(nlohmann::json::parse(line));
-        return answers;
+        return answers(outcome.out);
     }
     std::filesystem::path opened() const { return scratch_.path() / "opened.txt"; }
     std::string openedText() const {

@@ -1,6 +1,7 @@
 // Journeys through the start: a new save, an old one and a doctored one boot through every step,
 // leave their settings in the save, and close in order.
 #include "journeys/process.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -63,13 +64,8 @@ struct Started {
         words.insert(words.end(), extra.begin(), extra.end());
         words.push_back(scratch.write("script", script).string());
         outcome = run(words, scratch.path(), {"DISPLAY", "WAYLAND_DISPLAY"});
-        std::istringstream lines(outcome.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("{"))
-                answers.push_back(nlohmann::json::parse(line));
-            else
-                log.push_back(line);
-        }
+        answers = journeys::answers(outcome.out);
+        log = logLines(outcome.out);
     }
     static std::filesystem::path data(const Scratch& scratch) { return scratch.path() / "data"; }
     static std::filesystem::path save(const Scratch& scratch) {

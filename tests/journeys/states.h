@@ -21,6 +21,16 @@ inline std::vector<nlohmann::json> answers(const std::string& out) {
     return states;
 }
 
+/// The other lines of what the driver printed: its log, when it was asked for one.
+inline std::vector<std::string> logLines(const std::string& out) {
+    std::vector<std::string> log;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("{"))
+            log.push_back(line);
+    return log;
+}
+
 /// The first column of the first row that `sql` selects from the save, or nothing.
 inline std::string firstValue(const std::filesystem::path& save, const std::string& sql) {
     std::string value;
@@ -37,6 +47,25 @@ inline std::string firstValue(const std::filesystem::path& save, const std::stri
     }
     sqlite3_close(db);
     return value;
+}
+
+/// Runs `sql` over the save, a change as well as a question, and gives the first column of every
+/// row it answers, as text.
+inline std::vector<std::string> saveColumn(const std::filesystem::path& save,
+                                           const std::string& sql) {
+    std::vector<std::string> values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* value = sqlite3_column_text(statement, 0);
+            values.emplace_back(value ? reinterpret_cast<const char*>(value) : "");
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return values;
 }
 
 } // namespace wobbletrek::journeys

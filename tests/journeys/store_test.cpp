@@ -1,13 +1,12 @@
 // Journeys through the store: one of each kind bought by pressing the blocks' buttons, kept in the
 // save and shown again after a restart.
 #include "journeys/process.h"
+#include "journeys/states.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,7 @@ public:
             words.push_back("--log");
         words.push_back(scratch_.write("script", script));
         Run done{.outcome = run(words, scratch_.path(), {"DISPLAY", "WAYLAND_DISPLAY"})};
-        std::istringstream lines(done.outcome.out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("{"))
-                done.answers.push_back(nlohmann::json::parse(line));
+        done.answers = answers(done.outcome.out);
         return done;
     }
 
@@ -48,20 +44,7 @@ public:
 
     /// The first column of every row the statement answers, as text.
     std::vector<std::string> sql(const std::string& statement) const {
-        std::vector<std::string> values;
-        sqlite3* db = nullptr;
-        const std::string file = (data() / "db.sqlite").string();
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* prepared = nullptr;
-            sqlite3_prepare_v2(db, statement.c_str(), -1, &prepared, nullptr);
-            while (prepared && sqlite3_step(prepared) == SQLITE_ROW) {
-                const auto* value = sqlite3_column_text(prepared, 0);
-                values.emplace_back(value ? reinterpret_cast<const char*>(value) : "");
-            }
-            sqlite3_finalize(prepared);
-        }
-        sqlite3_close(db);
-        return values;
+        return saveColumn(data() / "db.sqlite", statement);
     }
     std::string one(const std::string& statement) const {
         const auto values = sql(statement);

@@ -1,17 +1,13 @@
 /// A stand-in of the social network on the loopback interface, and the client stack over it.
 #pragma once
 
-#include "engine/core/runtime.h"
-#include "engine/net/network.h"
-#include "engine/system/clock.h"
 #include "engine/system/files.h"
-#include "engine/system/scratch_folder.h"
-#include "engine/system/settings.h"
 #include "online/facebook.h"
 #include "online/graph_client.h"
 #include "shell/logger.h"
 #include "shell/netmanager.h"
 #include "support/loopback_server.h"
+#include "support/network_rig.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -83,7 +79,7 @@ public:
     std::vector<std::string> opened;
 };
 
-class GraphFixture : public ::testing::Test {
+class GraphFixture : public ::testing::Test, protected NetworkRig<GraphServer> {
 protected:
     GraphFixture() {
         prepareDataFolders({scratch / "resources", scratch / "documents", scratch / "tmp"});
@@ -95,7 +91,8 @@ protected:
         network.wait(2);
         runtime.runFrame(runtime.now() + FRAME_TIME);
     }
-    /// Runs frames until `done`, for at most `most` of application time.
+    /// Runs frames until `done`, for at most `most` of application time, in place of the rig's
+    /// wait on the wall clock.
     bool runUntil(const std::function<bool()>& done, Millis most = 20'000) {
         const Millis end = runtime.now() + most;
         while (!done() && runtime.now() < end)
@@ -119,16 +116,7 @@ protected:
         return files.read(file, Folder::documents);
     }
 
-    GraphServer server;
-    ScratchFolder scratch;
-    Runtime runtime;
-    Folders folders{{.resources = scratch / "resources",
-                     .documents = scratch / "documents",
-                     .temporary = scratch / "tmp"}};
     Files files{folders};
-    VirtualClock clock{1'782'043'200'000.0, runtime};
-    Settings settings;
-    Network network{runtime, folders, clock, settings};
     Random random{7};
     NetManager net{runtime, network, random};
     std::ostringstream logged;

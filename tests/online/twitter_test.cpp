@@ -3,11 +3,11 @@
 #include "engine/social/oauth.h"
 #include "engine/social/share.h"
 #include "engine/system/files.h"
-#include "engine/system/scratch_folder.h"
 #include "engine/system/settings.h"
 #include "online/twitter.h"
 #include "shell/logger.h"
 #include "support/loopback_server.h"
+#include "support/network_rig.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -104,24 +104,13 @@ public:
     std::vector<ShareRequest> requests;
 };
 
-class TwitterTest : public ::testing::Test {
+class TwitterTest : public ::testing::Test, protected testing::NetworkRig<Microblog> {
 protected:
     TwitterTest() {
         settings.set(setting::microblogApiHost, server.host());
         settings.set(setting::microblogUploadHost, server.host());
     }
 
-    template <class Done>
-    bool runUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            network.wait(20);
-            runtime.runFrame(runtime.now() + FRAME_TIME);
-        }
-        return true;
-    }
     /// Runs frames until nothing is in flight, so that a request not sent shows as none.
     void settle() {
         runUntil([&] { return !network.busy(); });
@@ -160,15 +149,6 @@ protected:
             popup.willLoad(std::string(CALLBACK_URL) + "?oauth_token=rt1&oauth_verifier=v3rifier"));
     }
 
-    Microblog server;
-    testing::ScratchFolder scratch;
-    Runtime runtime;
-    Folders folders{{.resources = scratch / "resources",
-                     .documents = scratch / "documents",
-                     .temporary = scratch / "tmp"}};
-    VirtualClock clock{1'782'043'200'000.0, runtime};
-    Settings settings;
-    Network network{runtime, folders, clock, settings};
     OAuthClient oauth{runtime, network, clock};
     Files files{folders};
     FakePopup popup;

@@ -12,13 +12,14 @@
 #include "engine/system/clock.h"
 #include "engine/system/files.h"
 #include "engine/system/folders.h"
-#include "engine/system/scratch_folder.h"
 #include "progress/achievements.h"
 #include "progress/analytics.h"
+#include "progress/configuration.h"
 #include "progress/events.h"
 #include "progress/gamestate.h"
 #include "progress/inapp.h"
 #include "progress/neighbours.h"
+#include "progress/new_save.h"
 #include "progress/scoreboard.h"
 #include "progress/store.h"
 #include "shell/database.h"
@@ -94,10 +95,8 @@ inline std::string saveText(Database& database) {
     return text;
 }
 
-struct SaveFixture {
+struct SaveFixture : NewSave {
     explicit SaveFixture(DeviceKind device = DeviceKind::android) : device(device) {
-        std::filesystem::create_directories(scratch / "tmp");
-        database.loadDB({.resourcePath = "app/database/db.sqlite", .documentsPath = "db.sqlite"});
         gamestate.init();
         gamestate.setEventSink(&events);
         events.attachStore(&store);
@@ -112,28 +111,13 @@ struct SaveFixture {
         return rows.empty() ? -1 : static_cast<int>(std::get<std::int64_t>(rows[0].at("status")));
     }
     std::string row(std::string_view name) {
-        const auto rows =
-            database.query("SELECT value FROM configuration WHERE name = ?", {std::string(name)});
-        if (rows.empty())
-            return {};
-        const auto& value = rows[0].at("value");
-        if (const auto* text = std::get_if<std::string>(&value))
-            return *text;
-        return std::to_string(std::get<std::int64_t>(value));
+        return readRow(database, name).value_or(std::string());
     }
     double percent(std::string_view identifier) {
         return achievements.getAchievement(identifier).value().percentComplete;
     }
 
     DeviceKind device;
-    ScratchFolder scratch;
-    Folders folders{{.resources = WOBBLETREK_RESOURCES,
-                     .documents = scratch.path(),
-                     .temporary = scratch / "tmp"}};
-    std::ostringstream logLines;
-    Logger logger{false, logLines};
-    std::ostringstream errors;
-    Database database{folders, logger, errors};
     FixedClock clock;
     Random random{1};
     Runtime runtime;

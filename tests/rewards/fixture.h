@@ -4,9 +4,10 @@
 #include "engine/core/random.h"
 #include "engine/system/clock.h"
 #include "engine/system/folders.h"
-#include "engine/system/scratch_folder.h"
+#include "progress/configuration.h"
 #include "progress/gamestate.h"
 #include "progress/neighbours.h"
+#include "progress/new_save.h"
 #include "rewards/clock.h"
 #include "shell/database.h"
 #include "shell/logger.h"
@@ -23,23 +24,10 @@ public:
     double unixMillis() const override { return 1'780'000'000'000.0; }
 };
 
-struct RewardsFixture {
-    RewardsFixture() {
-        std::filesystem::create_directories(scratch / "tmp");
-        database.loadDB({.resourcePath = "app/database/db.sqlite", .documentsPath = "db.sqlite"});
-        gamestate.init();
-    }
+struct RewardsFixture : NewSave {
+    RewardsFixture() { gamestate.init(); }
 
-    std::string row(std::string_view name) {
-        const auto rows =
-            database.query("SELECT value FROM configuration WHERE name = ?", {std::string(name)});
-        if (rows.empty())
-            return "(none)";
-        const auto& value = rows[0].at("value");
-        if (const auto* text = std::get_if<std::string>(&value))
-            return *text;
-        return std::to_string(std::get<std::int64_t>(value));
-    }
+    std::string row(std::string_view name) { return readRow(database, name).value_or("(none)"); }
 
     /// Fails every write from the n-th on, as a full disk or a kill there would; 0 fails none.
     void failWritesFrom(int n) {
@@ -63,14 +51,6 @@ struct RewardsFixture {
         };
     }
 
-    ScratchFolder scratch;
-    Folders folders{{.resources = WOBBLETREK_RESOURCES,
-                     .documents = scratch.path(),
-                     .temporary = scratch / "tmp"}};
-    std::ostringstream logLines;
-    Logger logger{false, logLines};
-    std::ostringstream errors;
-    Database database{folders, logger, errors};
     StillClock clock;
     Random random{1};
     GameState gamestate{database, logger, clock, random};

@@ -74,6 +74,22 @@ protected:
     std::string row(std::string_view name) { return readRow(database, name).value_or("<none>"); }
     Reminder reminder(std::string name) { return {.alert = "come back", .name = std::move(name)}; }
 
+    /// Another centre's parts: over the same save and services, or over another network and
+    /// settings. It neither knows the language nor logs.
+    NotificationParts parts() { return parts(network, settings); }
+    NotificationParts parts(const Network& over, const Settings& with) {
+        return {.runtime = runtime,
+                .database = database,
+                .local = local,
+                .net = net,
+                .network = over,
+                .settings = with,
+                .clock = clock,
+                .device = device,
+                .display = display,
+                .translation = translation};
+    }
+
     PushService push;
     testing::ScratchFolder scratch;
     Folders folders{{.resources = WOBBLETREK_RESOURCES,
@@ -192,16 +208,7 @@ TEST_F(NotificationsTest, TheScheduleOutlivesTheProcess) {
     center.enable();
     center.schedule(reminder("short_notify"), 86400);
     center.schedule(reminder("long_notify"), 3 * 86400);
-    NotificationCenter next{{.runtime = runtime,
-                             .database = database,
-                             .local = local,
-                             .net = net,
-                             .network = network,
-                             .settings = settings,
-                             .clock = clock,
-                             .device = device,
-                             .display = display,
-                             .translation = translation}};
+    NotificationCenter next{parts()};
     next.init();
     EXPECT_EQ(next.getBadgeCount(), 2);
     EXPECT_EQ(next.getAll().size(), 2u);
@@ -260,16 +267,7 @@ TEST_F(NotificationsTest, AKnownTokenBeforeStartIsRenewedOnlyAfterADay) {
         writeRow(database, PUSH_TOKEN_ROW, "tok-3");
         writeRow(database, PUSH_TIMESTAMP_ROW, std::to_string(now - c.age));
         const auto before = push.received().size();
-        NotificationCenter fresh{{.runtime = runtime,
-                                  .database = database,
-                                  .local = local,
-                                  .net = net,
-                                  .network = network,
-                                  .settings = settings,
-                                  .clock = clock,
-                                  .device = device,
-                                  .display = display,
-                                  .translation = translation}};
+        NotificationCenter fresh{parts()};
         fresh.setPushToken("tok-3");
         fresh.init();
         drain();
@@ -280,16 +278,7 @@ TEST_F(NotificationsTest, AKnownTokenBeforeStartIsRenewedOnlyAfterADay) {
 TEST_F(NotificationsTest, WithoutAPushServiceNothingIsSent) {
     Settings none;
     Network offline{runtime, folders, clock, none};
-    NotificationCenter quiet{{.runtime = runtime,
-                              .database = database,
-                              .local = local,
-                              .net = net,
-                              .network = offline,
-                              .settings = none,
-                              .clock = clock,
-                              .device = device,
-                              .display = display,
-                              .translation = translation}};
+    NotificationCenter quiet{parts(offline, none)};
     quiet.init();
     quiet.setPushToken("tok-4");
     EXPECT_EQ(net.queued(), 0);

@@ -1,6 +1,6 @@
-#include "engine/system/scratch_folder.h"
 #include "shell/netmanager.h"
 #include "shell/time.h"
+#include "support/network_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 /// The queue over a network without hosts, which answers the server time from the clock and
 /// refuses every other address: both answers come in the frame after a request leaves.
-class NetManagerTest : public ::testing::Test {
+class NetManagerTest : public ::testing::Test, protected testing::NetworkRig<> {
 protected:
     void frame() { runtime.runFrame(runtime.now() + FRAME_TIME); }
     void runFor(Millis time) {
@@ -31,14 +31,6 @@ protected:
                     }));
     }
 
-    testing::ScratchFolder scratch;
-    Runtime runtime;
-    Folders folders{{.resources = scratch / "resources",
-                     .documents = scratch / "documents",
-                     .temporary = scratch / "tmp"}};
-    VirtualClock clock{1'782'043'200'000.0, runtime};
-    Settings settings;
-    Network network{runtime, folders, clock, settings};
     Random random{7};
     NetManager net{runtime, network, random};
     Owner owner;

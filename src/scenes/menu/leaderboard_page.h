@@ -97,7 +97,6 @@ public:
     Group& panel() { return panel_; }
     LeaderboardTab& tab(LeaderboardTabKind kind) { return *tabs_[index(kind)]; }
     Button& closeButton() { return *close_; }
-    Button& tabButton(LeaderboardTabKind kind) { return *tabButtons_[index(kind)]; }
     Image& scrollArea() { return *scrollArea_; }
     std::optional<LeaderboardTabKind> currentTab() const { return current_; }
     bool isEnabled() const { return enabled_; }

@@ -347,17 +347,9 @@ LevelPage::LevelPage(PageHost& host)
 
     description_ = &group_.add<DescriptionText>(display, services_.translation);
 
-    backButton_ = &group_.add<Button>(
-        services_.widgets, ButtonKind::image, Size{40, 40},
-        ButtonOptions{.name = "levelsBackButton",
-                      .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
-                      .onRelease =
-                          guarded([this](const TouchEvent&) { host_.changeScene(target::TITLE); }),
-                      .group = &host.buttons(),
-                      .defaultImage = "media/images/universal/buttons/control_up-over.png",
-                      .over = "media/images/universal/buttons/control_up-down.png"});
-    backButton_->setAngle(-90);
-    backButton_->setPosition(host.margin() + 22, height - host.margin() - 22);
+    // It points left, back to the title.
+    backButton_ = &addBackArrow(host, group_, *this, "levelsBackButton", -90,
+                                guarded([this] { host_.changeScene(target::TITLE); }));
 
     for (int level = 1; level <= p::TOTAL_LEVELS; ++level) {
         const std::optional<int> status = services_.gamestate.getLevelStatus(level);
@@ -445,13 +437,6 @@ void LevelPage::enterPage() {
             {.time = 250, .xScale = 1, .yScale = 1, .alpha = 1, .transition = easing::easeInOut});
 }
 
-void LevelPage::moveDown(DisplayObject& object, double screens, double time, Action onComplete) {
-    services_.transition.to(object, {.time = time,
-                                     .y = object.getY() + screens * host_.height(),
-                                     .transition = easing::easeInOut,
-                                     .onComplete = std::move(onComplete)});
-}
-
 void LevelPage::exitPage(std::string_view target) {
     backButton_->disable();
     slider_->disable();
@@ -474,12 +459,12 @@ void LevelPage::exitPage(std::string_view target) {
         host_.moveCamera(WORLD_Y_MENU,
                          cameraHeight(store ? PageId::store : PageId::social, host_.height()),
                          store ? 600 : 900);
-        moveDown(*slider_, screens, store ? 700 : 800);
-        moveDown(*crystals_, screens, store ? 800 : 900);
-        moveDown(*backButton_, screens, 600);
-        moveDown(*description_, screens, 500);
+        slideScreens(host_, *slider_, screens, store ? 700 : 800);
+        slideScreens(host_, *crystals_, screens, store ? 800 : 900);
+        slideScreens(host_, *backButton_, screens, 600);
+        slideScreens(host_, *description_, screens, 500);
         // The credit moves last: its move ends the exit.
-        moveDown(*coins_, screens, store ? 900 : 1000, hand);
+        slideScreens(host_, *coins_, screens, store ? 900 : 1000, hand);
         return;
     }
     Transition& tweens = services_.transition;
@@ -583,16 +568,7 @@ void LevelPage::showGifts(const LevelGifts& gifts) {
 void LevelPage::freeCoins(int level) {
     if (level != slider_->getCurrentBlock())
         return;
-    host_.buttons().disable();
-    if (host_.opens(target::SOCIAL)) {
-        host_.changeScene(target::SOCIAL);
-        return;
-    }
-    host_.buttons().enable();
-    Translation& words = services_.translation;
-    services_.engine.alerts().show(words.getLocalizedString("alerts_no_offers_available_header"),
-                                   words.getLocalizedString("alerts_no_offers_available_text"),
-                                   {words.getLocalizedString("alerts_no_offers_available_btn1")});
+    offerFreeCoins(host_);
 }
 
 void LevelPage::buyCoins(int level) {

@@ -85,7 +85,6 @@ private:
     void describe(int level, int status);
     void buy(int level);
     void showGifts(const LevelGifts& gifts);
-    void moveDown(DisplayObject& object, double screens, double time, Action onComplete = {});
 
     PageHost& host_;
     Services& services_;

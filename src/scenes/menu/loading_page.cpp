@@ -50,14 +50,14 @@ LoadingPage::LoadingPage(PageHost& host)
     // Every build of the menu moves on to the next tip, whether this page is shown or not.
     GameState& game = services_.gamestate;
     const std::vector<std::string> tips = game.getSuggestions();
+    std::vector<std::string> tipLines;
     if (const std::optional<int> next = nextTip(game.getLastSuggestion(), int(tips.size()))) {
         services_.database.exec("UPDATE configuration SET value = CAST(value AS INTEGER) + 1 "
                                 "WHERE name = 'last_suggestion'");
         game.setLastSuggestion(*next);
-        tipLines_ =
-            utils::split(words.getLocalizedString(tips[std::size_t(*next - 1)]), LINE_BREAK);
+        tipLines = utils::split(words.getLocalizedString(tips[std::size_t(*next - 1)]), LINE_BREAK);
     }
-    for (const std::string& line : tipLines_) {
+    for (const std::string& line : tipLines) {
         ShadowText& text = words.newText(group_, line, 10);
         text.setShadowAlpha(TIP_SHADOW);
         text.setReferencePoint(ReferencePoint::topCenter);

@@ -39,8 +39,6 @@ public:
     void dispose() override;
 
     Group& group() { return group_; }
-    /// The lines of the tip chosen at the build.
-    const std::vector<std::string>& tipLines() const { return tipLines_; }
     bool gone() const { return gone_; }
     /// Hidden and ready to be entered again, when the run could not start after all.
     void rewind();
@@ -57,7 +55,6 @@ private:
     Group& group_;
     DisplayObject* spinner_ = nullptr;
     ShadowText* caption_ = nullptr;
-    std::vector<std::string> tipLines_;
     std::vector<ShadowText*> tips_;
     Timer timer_;
     std::optional<int> spin_;

@@ -44,7 +44,6 @@ inline constexpr std::string_view RESET = "reset";
 
 /// The page a target names; none for the ways out and for names no page has.
 std::optional<PageId> pageNamed(std::string_view name);
-std::string_view nameOf(PageId page);
 /// An id of 1 to 7, else none.
 std::optional<PageId> pageFromNumber(int number);
 
@@ -125,6 +124,20 @@ public:
     virtual double height() const = 0;
     double margin() const { return height() / 100; }
 };
+
+/// Slides `object` down by `screens` heights of the screen, up when negative, easing in and out:
+/// how the elements of the pages move on their way from one page to another.
+void slideScreens(PageHost& host, DisplayObject& object, double screens, double time,
+                  Action onComplete = {});
+
+/// Free coins, as a block short of them offers: the social page when it has a deal on offer, else
+/// an alert that there is none.
+void offerFreeCoins(PageHost& host);
+
+/// The arrow in a page's lower left corner that leads away from it, turned by `angle` from
+/// pointing up. It sounds as every menu button does and runs `onBack`, while `page` lives.
+Button& addBackArrow(PageHost& host, Group& parent, const Owner& page, std::string name,
+                     double angle, Action onBack);
 
 /// One page of the menu: built hidden when the scene is entered, lives as long as the scene.
 class Page : public Owner {

@@ -235,17 +235,8 @@ SocialPage::SocialPage(PageHost& host)
     }
     slider_->setCurrentBlock(1);
 
-    backButton_ = &group_.add<Button>(
-        s.widgets, ButtonKind::image, Size{40, 40},
-        ButtonOptions{.name = "socialBackButton",
-                      .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
-                      .onRelease =
-                          guarded([this](const TouchEvent&) { host_.changeScene(backTarget_); }),
-                      .group = &host.buttons(),
-                      .defaultImage = "media/images/universal/buttons/control_up-over.png",
-                      .over = "media/images/universal/buttons/control_up-down.png"});
-    backButton_->setAngle(-180);
-    backButton_->setPosition(host.margin() + 22, height - host.margin() - 22);
+    backButton_ = &addBackArrow(host, group_, *this, "socialBackButton", -180,
+                                guarded([this] { host_.changeScene(backTarget_); }));
     backButton_->setTransparency(0);
 
     coins_ = &group_.add<CoinDisplay>(display, s.translation, s.engine.runtime(),
@@ -301,18 +292,10 @@ void SocialPage::load() {
 
 void SocialPage::slideOwn(double screens, double back, double text, double carousel, double credit,
                           Action onLast) {
-    Transition& tweens = services_.transition;
-    const double shift = screens * host_.height();
-    const auto move = [&](DisplayObject& element, double time, Action done = {}) {
-        tweens.to(element, {.time = time,
-                            .y = element.getY() + shift,
-                            .transition = easing::easeInOut,
-                            .onComplete = std::move(done)});
-    };
-    move(*backButton_, back);
-    move(*description_, text);
-    move(*slider_, carousel);
-    move(*coins_, credit, std::move(onLast));
+    slideScreens(host_, *backButton_, screens, back);
+    slideScreens(host_, *description_, screens, text);
+    slideScreens(host_, *slider_, screens, carousel);
+    slideScreens(host_, *coins_, screens, credit, std::move(onLast));
 }
 
 void SocialPage::slideLevels(double screens, double carousel, double credit, double crystals,
@@ -322,19 +305,11 @@ void SocialPage::slideLevels(double screens, double carousel, double credit, dou
         onLast();
         return;
     }
-    Transition& tweens = services_.transition;
-    const double shift = screens * host_.height();
-    const auto move = [&](DisplayObject& element, double time, Action done = {}) {
-        tweens.to(element, {.time = time,
-                            .y = element.getY() + shift,
-                            .transition = easing::easeInOut,
-                            .onComplete = std::move(done)});
-    };
-    move(levels->slider(), carousel);
-    move(*levels->coinDisplay(), credit);
-    move(levels->crystals(), crystals);
-    move(levels->backButton(), back);
-    move(levels->description(), text, std::move(onLast));
+    slideScreens(host_, levels->slider(), screens, carousel);
+    slideScreens(host_, *levels->coinDisplay(), screens, credit);
+    slideScreens(host_, levels->crystals(), screens, crystals);
+    slideScreens(host_, levels->backButton(), screens, back);
+    slideScreens(host_, levels->description(), screens, text, std::move(onLast));
 }
 
 void SocialPage::fadeIn(double delay, Action onDone) {
@@ -564,17 +539,7 @@ void SocialPage::followTwitter(int position) {
     if (!hostReachable(setting::microblogApiHost))
         return alert("Host Unreachable", "Cannot connect to Twitter");
     openBrowser("Twitter", [this, position, user] {
-        Owner& life = *microblog_;
-        services_.twitter.follow(
-            user, TwitterCallbacks{.twitterSuccess = life.guarded([this, position] {
-                                       rewardSocial("followontwitter", position);
-                                       closeBrowser();
-                                   }),
-                                   .twitterFailed = life.guarded([this] {
-                                       alert("Twitter Error", "Cannot connect to Twitter");
-                                       closeBrowser();
-                                   }),
-                                   .twitterCancel = life.guarded([this] { closeBrowser(); })});
+        services_.twitter.follow(user, microblogAnswers("followontwitter", position));
     });
 }
 
@@ -592,19 +557,21 @@ void SocialPage::tweetAboutUs(int position) {
               ? "TWEET TROPPO LUNGO: " + std::to_string(message.size())
               : "TWEET LENGHT: " + std::to_string(message.size()));
     openBrowser("Twitter", [this, position, message] {
-        Owner& life = *microblog_;
-        services_.twitter.tweet(
-            {.message = message},
-            TwitterCallbacks{.twitterSuccess = life.guarded([this, position] {
-                                 rewardSocial("tweetaboutus", position);
-                                 closeBrowser();
-                             }),
-                             .twitterFailed = life.guarded([this] {
-                                 alert("Twitter Error", "Cannot connect to Twitter");
-                                 closeBrowser();
-                             }),
-                             .twitterCancel = life.guarded([this] { closeBrowser(); })});
+        services_.twitter.tweet({.message = message}, microblogAnswers("tweetaboutus", position));
     });
+}
+
+TwitterCallbacks SocialPage::microblogAnswers(std::string_view deal, int position) {
+    Owner& life = *microblog_;
+    return {.twitterSuccess = life.guarded([this, deal = std::string(deal), position] {
+                rewardSocial(deal, position);
+                closeBrowser();
+            }),
+            .twitterFailed = life.guarded([this] {
+                alert("Twitter Error", "Cannot connect to Twitter");
+                closeBrowser();
+            }),
+            .twitterCancel = life.guarded([this] { closeBrowser(); })};
 }
 
 void SocialPage::shareFacebook(int position) {

@@ -21,6 +21,7 @@ class Button;
 class Slider;
 struct AdvertEvent;
 struct InterstitialEvent;
+struct TwitterCallbacks;
 
 namespace menu {
 
@@ -96,6 +97,9 @@ private:
     void fadeIn(double delay, Action onDone);
     void becomeReady();
     void openBrowser(std::string title, std::function<void()> start);
+    /// How a microblog deal ends in the browser window: paid, refused with an alert, or cancelled;
+    /// each closes the window.
+    TwitterCallbacks microblogAnswers(std::string_view deal, int position);
     /// Starts a deal's delayed payment; finished timers are dropped.
     void later(Millis delay, Action action);
     void closeBrowser();

@@ -143,6 +143,13 @@ protected:
         made.setPosition(B / 2 + 6, -B / 2 - 8);
     }
 
+    /// The item's own picture, which fills the block.
+    void picture() {
+        display().newImageRect(
+            *this, "media/images/universal/slides/store/available/" + std::to_string(id_) + ".png",
+            PICTURE_SIDE, PICTURE_SIDE);
+    }
+
     /// A field of the block's size, cut to its outline.
     Rect& field(const Paint& paint) {
         Rect& made = display().newRect(*this, -B / 2, -B / 2, B, B);
@@ -161,35 +168,81 @@ protected:
         return &clip;
     }
 
-    void dropButton(Button*& made) {
+    template <typename Control>
+    static void drop(Control*& made) {
         if (!made)
             return;
         made->dispose();
         made->removeSelf();
         made = nullptr;
     }
-    void dropShort(ShortOfCoins*& made) {
-        if (!made)
-            return;
-        made->dispose();
-        made->removeSelf();
-        made = nullptr;
+
+    bool affordable() const { return price() <= credit(); }
+
+    /// Reads the item again, for its price on `tag` (where there is one) and the coins still short.
+    void reprice(PriceTag* tag) {
+        refresh();
+        if (tag)
+            tag->setPrice(price());
+        if (short_)
+            short_->setShortfall(price() - credit());
+    }
+
+    /// Removes the control of the look before, to make way for the next.
+    void dropControls() {
+        drop(action_);
+        drop(short_);
+    }
+
+    void enableControls(bool on) {
+        if (action_)
+            on ? action_->enable() : action_->disable();
+        if (short_)
+            on ? short_->enable() : short_->disable();
+    }
+
+    /// The block comes to the front: its controls take touches and the store describes it. False
+    /// when it was in front already.
+    bool focus() {
+        if (focused_)
+            return false;
+        enableControls(true);
+        shop_.describe(descriptor_.description);
+        focused_ = true;
+        return true;
+    }
+    /// The block leaves the front. False when it was not there.
+    bool blur() {
+        if (!focused_)
+            return false;
+        enableControls(false);
+        focused_ = false;
+        return true;
+    }
+
+    void disposeControls() {
+        if (action_)
+            action_->dispose();
+        if (short_)
+            short_->dispose();
+        focused_ = false;
     }
 
     StoreShop& shop_;
     Services& s_;
     int id_;
     ItemDescriptor descriptor_;
+    /// A block for sale shows one of these at a time: the button that acts on the item (unlock,
+    /// buy, connect), or the coins still short with the ways to get them.
+    Button* action_ = nullptr;
+    ShortOfCoins* short_ = nullptr;
+    bool focused_ = false;
 };
 
 /// The picture alone: what an item that cannot be had yet shows.
 class UnavailableBlock final : public StoreBlock {
 public:
-    UnavailableBlock(StoreShop& shop, int id) : StoreBlock(shop, id) {
-        display().newImageRect(
-            *this, "media/images/universal/slides/store/available/" + std::to_string(id) + ".png",
-            PICTURE_SIDE, PICTURE_SIDE);
-    }
+    UnavailableBlock(StoreShop& shop, int id) : StoreBlock(shop, id) { picture(); }
     void activate() override { shop_.describe(""); }
 };
 
@@ -245,46 +298,26 @@ public:
         tag_ = &add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         tag_->setY(PRICE_Y);
         banner();
-        look(price() <= credit());
+        look(affordable());
     }
 
     void update() override {
         if (!tag_)
             return;
-        refresh();
-        tag_->setPrice(price());
-        if (short_)
-            short_->setShortfall(price() - credit());
+        reprice(tag_);
         lower_->show(s_.gamestate.getItemPower(tier_.kind));
-        const bool affordable = price() <= credit();
-        if (affordable != affordable_)
-            look(affordable);
+        if (affordable() != affordable_)
+            look(affordable());
     }
     void activate() override {
         if (!tag_) {
             shop_.describe("");
             return;
         }
-        if (onFocus_)
-            return;
-        enableControls(true);
-        shop_.describe(descriptor_.description);
-        onFocus_ = true;
+        focus();
     }
-    void deactivate() override {
-        if (!onFocus_)
-            return;
-        enableControls(false);
-        onFocus_ = false;
-    }
-    void dispose() override {
-        for (Button* made : {unlock_})
-            if (made)
-                made->dispose();
-        if (short_)
-            short_->dispose();
-        onFocus_ = false;
-    }
+    void deactivate() override { blur(); }
+    void dispose() override { disposeControls(); }
 
 private:
     void owned() {
@@ -304,8 +337,7 @@ private:
 
     void look(bool affordable) {
         affordable_ = affordable;
-        dropButton(unlock_);
-        dropShort(short_);
+        dropControls();
         background_->setColor(affordable ? gradientOf(id_) : GREY_FIELD);
         title_->setColor(affordable ? gradientOf(id_) : Paint(WHITE));
         title_->setTransparency(affordable ? 1 : 0.5);
@@ -318,17 +350,10 @@ private:
                 icon_->stopClip("action01");
         }
         if (affordable)
-            unlock_ = &button("unlockButton", "button_text_unlock", YELLOW, BUTTONS_Y,
+            action_ = &button("unlockButton", "button_text_unlock", YELLOW, BUTTONS_Y,
                               [this] { shop_.confirmUnlockItem(id_); });
         else
             short_ = &shortOfCoins(price() - credit());
-    }
-
-    void enableControls(bool on) {
-        if (unlock_)
-            on ? unlock_->enable() : unlock_->disable();
-        if (short_)
-            on ? short_->enable() : short_->disable();
     }
 
     PowerTier tier_;
@@ -340,10 +365,7 @@ private:
     CrystalRow* upper_ = nullptr;
     CrystalRow* lower_ = nullptr;
     PriceTag* tag_ = nullptr;
-    Button* unlock_ = nullptr;
-    ShortOfCoins* short_ = nullptr;
     bool affordable_ = false;
-    bool onFocus_ = false;
 };
 
 class PilotBlock final : public StoreBlock {
@@ -406,40 +428,27 @@ public:
             showSelection();
             return;
         }
-        refresh();
-        if (priceTag_)
-            priceTag_->setPrice(price());
-        if (short_)
-            short_->setShortfall(price() - credit());
+        reprice(priceTag_);
         const Look next = chooseLook();
         if (next != look_)
             look(next);
     }
     void activate() override {
-        if (activated_)
+        if (focused_)
             return;
         if (select_ && !selected())
             select_->enable();
-        enableControls(true);
-        shop_.describe(descriptor_.description);
-        activated_ = true;
+        focus();
     }
     void deactivate() override {
-        if (!activated_)
-            return;
-        if (select_)
+        if (blur() && select_)
             select_->disable();
-        enableControls(false);
-        activated_ = false;
     }
     void dispose() override {
-        for (Button* made : {select_, unlock_, connect_})
-            if (made)
-                made->dispose();
-        if (short_)
-            short_->dispose();
+        if (select_)
+            select_->dispose();
+        disposeControls();
         figure_->dispose();
-        activated_ = false;
     }
 
     /// The selection's greeting: the figure's expression and voice.
@@ -456,7 +465,7 @@ private:
     Look chooseLook() {
         if (descriptor_.facebook_only && !s_.facebook.isLogged().logged)
             return Look::login;
-        return price() <= credit() ? Look::affordable : Look::short_;
+        return affordable() ? Look::affordable : Look::short_;
     }
 
     void landscape(bool grey) {
@@ -504,9 +513,7 @@ private:
 
     void look(Look next) {
         look_ = next;
-        dropButton(unlock_);
-        dropButton(connect_);
-        dropShort(short_);
+        dropControls();
         if (loginText_) {
             loginText_->removeSelf();
             loginText_ = nullptr;
@@ -522,25 +529,17 @@ private:
             loginText_ = &words().newText(*this, text("facebook_connection_required_text"), 10);
             fitWidth(*loginText_, 0.9);
             loginText_->setY(PILOT_PRICE_Y);
-            connect_ = &button("connectButton", "button_text_connect", BLUE, BUTTONS_Y,
-                               [this] { s_.facebook.login(); });
+            action_ = &button("connectButton", "button_text_connect", BLUE, BUTTONS_Y,
+                              [this] { s_.facebook.login(); });
             break;
         case Look::affordable:
-            unlock_ = &button("unlockButton", "button_text_unlock", YELLOW, BUTTONS_Y,
+            action_ = &button("unlockButton", "button_text_unlock", YELLOW, BUTTONS_Y,
                               [this] { shop_.confirmUnlockItem(id_); });
             break;
         case Look::short_:
             short_ = &shortOfCoins(price() - credit(), PILOT_PRICE_Y + 20);
             break;
         }
-    }
-
-    void enableControls(bool on) {
-        for (Button* made : {unlock_, connect_})
-            if (made)
-                on ? made->enable() : made->disable();
-        if (short_)
-            on ? short_->enable() : short_->disable();
     }
 
     struct Bar {
@@ -563,11 +562,7 @@ private:
     Group* tag_ = nullptr;
     PriceTag* priceTag_ = nullptr;
     ShadowText* loginText_ = nullptr;
-    Button* unlock_ = nullptr;
-    Button* connect_ = nullptr;
-    ShortOfCoins* short_ = nullptr;
     Look look_ = Look::short_;
-    bool activated_ = false;
 };
 
 /// A start bonus's sheet and colour.
@@ -629,45 +624,26 @@ public:
         tag_ = &add<PriceTag>(display(), words(), price(), TAG_FIGURE);
         tag_->setY(PRICE_Y + 8);
         light();
-        look(price() <= credit());
+        look(affordable());
     }
 
     void update() override {
         if (!tag_)
             return;
-        refresh();
-        tag_->setPrice(price());
-        if (short_)
-            short_->setShortfall(price() - credit());
+        reprice(tag_);
         light();
-        const bool affordable = price() <= credit();
-        if (affordable != affordable_)
-            look(affordable);
+        if (affordable() != affordable_)
+            look(affordable());
     }
     void activate() override {
         if (!tag_) {
             shop_.describe(status_ == BlockStatus::available ? descriptor_.description : "");
             return;
         }
-        if (active_)
-            return;
-        enableControls(true);
-        shop_.describe(descriptor_.description);
-        active_ = true;
+        focus();
     }
-    void deactivate() override {
-        if (!active_)
-            return;
-        enableControls(false);
-        active_ = false;
-    }
-    void dispose() override {
-        if (buy_)
-            buy_->dispose();
-        if (short_)
-            short_->dispose();
-        active_ = false;
-    }
+    void deactivate() override { blur(); }
+    void dispose() override { disposeControls(); }
 
 private:
     /// The row of small icons, one for each unit the store sells; `top` is its upper edge, or its
@@ -708,22 +684,14 @@ private:
 
     void look(bool affordable) {
         affordable_ = affordable;
-        dropButton(buy_);
-        dropShort(short_);
+        dropControls();
         if (affordable)
-            buy_ = &button("buyButton", "button_text_unlock", ORANGE, BUTTONS_Y,
-                           [this] { shop_.confirmBuyItem(id_); });
+            action_ = &button("buyButton", "button_text_unlock", ORANGE, BUTTONS_Y,
+                              [this] { shop_.confirmBuyItem(id_); });
         else {
             short_ = &shortOfCoins(price() - credit());
             short_->setY(LINE_Y + 8);
         }
-    }
-
-    void enableControls(bool on) {
-        if (buy_)
-            on ? buy_->enable() : buy_->disable();
-        if (short_)
-            on ? short_->enable() : short_->disable();
     }
 
     BonusLook look_;
@@ -732,18 +700,13 @@ private:
     SpriteClip* icon_ = nullptr;
     std::vector<SpriteClip*> units_;
     PriceTag* tag_ = nullptr;
-    Button* buy_ = nullptr;
-    ShortOfCoins* short_ = nullptr;
     bool affordable_ = false;
-    bool active_ = false;
 };
 
 class PackBlock final : public StoreBlock {
 public:
     PackBlock(StoreShop& shop, int id) : StoreBlock(shop, id) {
-        display().newImageRect(
-            *this, "media/images/universal/slides/store/available/" + std::to_string(id) + ".png",
-            PICTURE_SIDE, PICTURE_SIDE);
+        picture();
         ShadowText& name = title(*this);
         name.setBlendMode(BlendMode::normal);
         name.setColor(GOLD);

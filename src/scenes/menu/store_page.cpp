@@ -23,7 +23,6 @@ constexpr double SLIDE_DISTANCE = 1.475;
 constexpr double SMALL = 0.5;
 constexpr double TAB_FONT = 20;
 constexpr double BADGE_SIDE = 20;
-constexpr double BACK_SIDE = 40;
 constexpr std::string_view UNLOCK_SOUND = "UNLOCK_SOUND_INDEX";
 constexpr std::string_view BADGE_IMAGE = "media/images/universal/icons/notification_circle.png";
 constexpr std::array<std::string_view, 7> SHEETS{"star", "shield",       "cloak",      "magnet",
@@ -157,7 +156,7 @@ StorePage::StorePage(PageHost& host)
       particles_(services_.engine.runtime(), services_.engine.display(), services_.sprites,
                  services_.engine.random()) {
     Display& display = services_.engine.display();
-    const double h = host.height(), m = host.margin();
+    const double h = host.height();
     group_.setY(-h);
     group_.setVisibility(false);
     for (std::string_view kind : SHEETS) {
@@ -170,18 +169,9 @@ StorePage::StorePage(PageHost& host)
             sheets_.emplace(name, std::move(*sheet));
     }
 
-    backButton_ = &group_.add<Button>(
-        services_.widgets, ButtonKind::image, Size{BACK_SIDE, BACK_SIDE},
-        ButtonOptions{.name = "storeBackButton",
-                      .onPress = guarded([this](const TouchEvent&) { host_.onPressButton(); }),
-                      .onRelease =
-                          guarded([this](const TouchEvent&) { host_.changeScene(backTarget_); }),
-                      .group = &host.buttons(),
-                      .defaultImage = "media/images/universal/buttons/control_up-over.png",
-                      .over = "media/images/universal/buttons/control_up-down.png"});
     // It points down, to the pages below.
-    backButton_->setAngle(-180);
-    backButton_->setPosition(m + BACK_SIDE / 2 + 2, h - m - BACK_SIDE / 2 - 2);
+    backButton_ = &addBackArrow(host, group_, *this, "storeBackButton", -180,
+                                guarded([this] { host_.changeScene(backTarget_); }));
     backButton_->setTransparency(0);
 
     description_ = &group_.add<DescriptionText>(display, services_.translation);
@@ -394,16 +384,7 @@ void StorePage::selectPilot(int id) {
 }
 
 void StorePage::freeCoins() {
-    host_.buttons().disable();
-    if (host_.opens(target::SOCIAL)) {
-        host_.changeScene(target::SOCIAL);
-        return;
-    }
-    host_.buttons().enable();
-    Translation& words = services_.translation;
-    services_.engine.alerts().show(words.getLocalizedString("alerts_no_offers_available_header"),
-                                   words.getLocalizedString("alerts_no_offers_available_text"),
-                                   {words.getLocalizedString("alerts_no_offers_available_btn1")});
+    offerFreeCoins(host_);
 }
 
 BackKey StorePage::back() {
@@ -414,13 +395,6 @@ BackKey StorePage::back() {
 
 std::array<DisplayObject*, 5> StorePage::elements() {
     return {tabs_, sliders_, backButton_, description_, coins_};
-}
-
-void StorePage::move(DisplayObject& element, double screens, double time, Action onComplete) {
-    services_.transition.to(element, {.time = time,
-                                      .y = element.getY() + screens * host_.height(),
-                                      .transition = easing::easeInOut,
-                                      .onComplete = std::move(onComplete)});
 }
 
 /// Brings the elements into view from where the last move left them: down from above the title,
@@ -437,18 +411,18 @@ void StorePage::arrive() {
             next();
     });
     if (shown_ == 0) {
-        move(*tabs_, 1, 1200, arrived);
-        move(*sliders_, 1, 1100);
-        move(*backButton_, 1, 1000);
-        move(*description_, 1, 900);
-        move(*coins_, 1, 800);
+        slideScreens(host_, *tabs_, 1, 1200, arrived);
+        slideScreens(host_, *sliders_, 1, 1100);
+        slideScreens(host_, *backButton_, 1, 1000);
+        slideScreens(host_, *description_, 1, 900);
+        slideScreens(host_, *coins_, 1, 800);
     } else {
         services_.transition.to(group_, {.time = 200, .alpha = 1, .transition = easing::easeInOut});
-        move(*tabs_, -1, 1000);
-        move(*sliders_, -1, 1300);
-        move(*backButton_, -1, 1400);
-        move(*description_, -1, 1400, arrived);
-        move(*coins_, -1, 900);
+        slideScreens(host_, *tabs_, -1, 1000);
+        slideScreens(host_, *sliders_, -1, 1300);
+        slideScreens(host_, *backButton_, -1, 1400);
+        slideScreens(host_, *description_, -1, 1400, arrived);
+        slideScreens(host_, *coins_, -1, 900);
     }
     shown_ = 1;
 }
@@ -512,49 +486,49 @@ void StorePage::leaveWith(std::string_view target) {
             social->setBackTarget(target::STORE);
         host_.moveCamera(store, cameraHeight(PageId::social, h), 800);
         services_.transition.to(group_, {.time = 400, .alpha = 0, .transition = easing::easeInOut});
-        move(*backButton_, 1, 300);
-        move(*description_, 1, 500);
-        move(*sliders_, 1, 600);
-        move(*coins_, 1, 700);
-        move(*tabs_, 1, 800, hand);
+        slideScreens(host_, *backButton_, 1, 300);
+        slideScreens(host_, *description_, 1, 500);
+        slideScreens(host_, *sliders_, 1, 600);
+        slideScreens(host_, *coins_, 1, 700);
+        slideScreens(host_, *tabs_, 1, 800, hand);
         shown_ = 2;
         return;
     }
     shown_ = 0;
     host_.moveCamera(store, WORLD_Y_MENU, target == target::LEVELS ? 1800 : 1600);
     if (target == target::LEVELS) {
-        move(*tabs_, -1, 600);
-        move(*sliders_, -1, 700);
-        move(*backButton_, -1, 900);
-        move(*description_, -1, 900);
-        move(*coins_, -1, 900);
+        slideScreens(host_, *tabs_, -1, 600);
+        slideScreens(host_, *sliders_, -1, 700);
+        slideScreens(host_, *backButton_, -1, 900);
+        slideScreens(host_, *description_, -1, 900);
+        slideScreens(host_, *coins_, -1, 900);
         if (auto* levels = dynamic_cast<LevelPage*>(host_.page(PageId::levels))) {
             // The level page waits one screen below, where its way up left it.
-            move(*levels->coinDisplay(), -1, 600);
-            move(levels->crystals(), -1, 800);
-            move(levels->slider(), -1, 1000);
-            move(levels->backButton(), -1, 1100);
-            move(levels->description(), -1, 1200, hand);
+            slideScreens(host_, *levels->coinDisplay(), -1, 600);
+            slideScreens(host_, levels->crystals(), -1, 800);
+            slideScreens(host_, levels->slider(), -1, 1000);
+            slideScreens(host_, levels->backButton(), -1, 1100);
+            slideScreens(host_, levels->description(), -1, 1200, hand);
             return;
         }
         hand();
         return;
     }
-    move(*tabs_, -1, 500);
-    move(*sliders_, -1, 600);
-    move(*backButton_, -1, 700);
-    move(*description_, -1, 800);
-    move(*coins_, -1, 800);
+    slideScreens(host_, *tabs_, -1, 500);
+    slideScreens(host_, *sliders_, -1, 600);
+    slideScreens(host_, *backButton_, -1, 700);
+    slideScreens(host_, *description_, -1, 800);
+    slideScreens(host_, *coins_, -1, 800);
     if (auto* title = dynamic_cast<TitlePage*>(host_.page(PageId::title))) {
         // The title page slid down one screen as the store came in.
-        move(title->storeButton(), -1, 800);
-        move(title->helpButton(), -1, 900);
-        move(title->titleImage(), -1, 1000);
-        move(title->playButton(), -1, 1100);
+        slideScreens(host_, title->storeButton(), -1, 800);
+        slideScreens(host_, title->helpButton(), -1, 900);
+        slideScreens(host_, title->titleImage(), -1, 1000);
+        slideScreens(host_, title->playButton(), -1, 1100);
         if (Button* connect = title->connectButton())
-            move(*connect, -1, 1100);
-        move(title->leaderboardButton(), -1, 1300);
-        move(title->options(), -1, 1400, hand);
+            slideScreens(host_, *connect, -1, 1100);
+        slideScreens(host_, title->leaderboardButton(), -1, 1300);
+        slideScreens(host_, title->options(), -1, 1400, hand);
         return;
     }
     hand();

@@ -108,7 +108,6 @@ private:
     void celebrate(Slider& slider, int position);
     /// The store's five elements, top to bottom of the bar.
     std::array<DisplayObject*, 5> elements();
-    void move(DisplayObject& element, double screens, double time, Action onComplete = {});
     void arrive();
     void readyStep();
     void leaveWith(std::string_view target);

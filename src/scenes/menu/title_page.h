@@ -41,7 +41,6 @@ public:
 
     /// The store items the player can afford now, on the store button's badge.
     void updateBadge();
-    int badgeAmount() const { return amount_; }
 
     Group& group() { return group_; }
     Image& titleImage() { return *title_; }

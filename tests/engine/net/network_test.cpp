@@ -1,7 +1,7 @@
 #include "engine/core/runtime.h"
 #include "engine/net/network.h"
-#include "engine/system/scratch_folder.h"
 #include "support/loopback_server.h"
+#include "support/network_rig.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -113,21 +113,8 @@ int closedPort() {
     return ntohs(address.sin_port);
 }
 
-class NetworkTest : public ::testing::Test {
+class NetworkTest : public ::testing::Test, protected testing::NetworkRig<TestSite> {
 protected:
-    /// Runs frames, as the game would, until `done` or a few seconds have passed.
-    template <class Done>
-    bool runUntil(Done done, std::chrono::milliseconds most = 5s) {
-        const auto deadline = std::chrono::steady_clock::now() + most;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            network.wait(20);
-            runtime.runFrame(runtime.now() + FRAME_TIME);
-        }
-        return true;
-    }
-
     /// Sends `request` and waits for its reply.
     HttpResponse fetch(HttpRequest request) {
         std::optional<HttpResponse> reply;
@@ -137,15 +124,6 @@ protected:
         return reply.value_or(HttpResponse{.error = "no reply", .isError = true});
     }
 
-    TestSite server;
-    testing::ScratchFolder scratch;
-    Runtime runtime;
-    Folders folders{{.resources = scratch / "resources",
-                     .documents = scratch / "documents",
-                     .temporary = scratch / "tmp"}};
-    VirtualClock clock{1'782'043'200'000.0, runtime};
-    Settings settings;
-    Network network{runtime, folders, clock, settings};
     Owner owner;
 };
 

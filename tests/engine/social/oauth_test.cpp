@@ -1,9 +1,9 @@
 #include "engine/core/runtime.h"
 #include "engine/net/network.h"
 #include "engine/social/oauth.h"
-#include "engine/system/scratch_folder.h"
 #include "engine/system/url.h"
 #include "support/loopback_server.h"
+#include "support/network_rig.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -199,30 +199,8 @@ std::map<std::string, std::string> members(std::string header) {
     return out;
 }
 
-class OAuthClientTest : public ::testing::Test {
+class OAuthClientTest : public ::testing::Test, protected testing::NetworkRig<Recorder> {
 protected:
-    template <class Done>
-    bool runUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            network.wait(20);
-            runtime.runFrame(runtime.now() + FRAME_TIME);
-        }
-        return true;
-    }
-
-    Recorder server;
-    testing::ScratchFolder scratch;
-    Runtime runtime;
-    Folders folders{{.resources = scratch / "resources",
-                     .documents = scratch / "documents",
-                     .temporary = scratch / "tmp"}};
-    // 2026-06-21T12:00:00Z
-    VirtualClock clock{1'782'043'200'000.0, runtime};
-    Settings settings;
-    Network network{runtime, folders, clock, settings};
     OAuthClient client{runtime, network, clock, [] { return std::string("n0nce"); }};
     OAuthCredentials consumer{.key = "ck", .secret = "c s"};
     OAuthCredentials token{.key = "tk", .secret = "t&s"};

@@ -5,6 +5,7 @@
 #include "scenes/menu/loading_page.h"
 #include "scenes/menu/options_page.h"
 #include "shell/parameters.h"
+#include "stand_in_scene.h"
 #include "widgets/slider.h"
 #include "widgets/switch.h"
 
@@ -16,53 +17,6 @@ namespace wobbletrek::menu {
 namespace {
 
 namespace p = parameters;
-
-/// The scene as the pages see it: it records the moves asked of it and enters nothing.
-class StandInScene final : public PageHost {
-public:
-    explicit StandInScene(Services& services)
-        : services_(services), root_(services.engine.display().getCurrentStage().add<Group>()),
-          loading_(root_.add<Group>()), pages_(root_.add<Group>()) {}
-    ~StandInScene() override { root_.removeSelf(); }
-
-    Services& services() override { return services_; }
-    ButtonGroup& buttons() override { return buttons_; }
-    Group& loadingLayer() override { return loading_; }
-    Group& pagesLayer() override { return pages_; }
-    PageId currentPage() const override { return current_; }
-    void setCurrentPage(PageId page) override { current_ = page; }
-    void changeScene(std::string_view target) override {
-        buttons_.disable();
-        asked.emplace_back(target);
-    }
-    void changePage(std::string_view target) override { handed.emplace_back(target); }
-    void ready(PageId page) override {
-        current_ = page;
-        buttons_.enable();
-    }
-    bool opens(std::string_view) const override { return false; }
-    Page* page(PageId) override { return nullptr; }
-    void onPressButton() override {}
-    void coinsUpdate() override {}
-    bool checkNotificationReward() override { return false; }
-    void moveCamera(double, double, double) override {}
-    std::vector<SlideBackground> backdrops() override { return {}; }
-    void unlockSlide(DisplayObject&, Action onDone) override { onDone(); }
-    Button* optionsButton() override { return nullptr; }
-    double width() const override { return services_.engine.display().contentWidth(); }
-    double height() const override { return services_.engine.display().contentHeight(); }
-
-    std::vector<std::string> asked;
-    std::vector<std::string> handed;
-
-private:
-    Services& services_;
-    ButtonGroup buttons_;
-    Group& root_;
-    Group& loading_;
-    Group& pages_;
-    PageId current_ = PageId::title;
-};
 
 class PagesTest : public testing_scenes::ScenesTest {
 protected:

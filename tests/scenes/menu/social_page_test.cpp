@@ -3,6 +3,7 @@
 #include "../fixture.h"
 #include "scenes/boot/steps.h"
 #include "scenes/menu/social_page.h"
+#include "stand_in_scene.h"
 #include "widgets/browser_window.h"
 #include "widgets/slider.h"
 
@@ -14,51 +15,6 @@
 
 namespace wobbletrek::menu {
 namespace {
-
-/// The scene as the page sees it: it counts the credit updates and enters nothing.
-class StandInScene final : public PageHost {
-public:
-    explicit StandInScene(Services& services)
-        : services_(services), root_(services.engine.display().getCurrentStage().add<Group>()),
-          loading_(root_.add<Group>()), pages_(root_.add<Group>()) {}
-    ~StandInScene() override { root_.removeSelf(); }
-
-    Services& services() override { return services_; }
-    ButtonGroup& buttons() override { return buttons_; }
-    Group& loadingLayer() override { return loading_; }
-    Group& pagesLayer() override { return pages_; }
-    PageId currentPage() const override { return current_; }
-    void setCurrentPage(PageId page) override { current_ = page; }
-    void changeScene(std::string_view target) override { asked.emplace_back(target); }
-    void changePage(std::string_view target) override { handed.emplace_back(target); }
-    void ready(PageId page) override {
-        current_ = page;
-        buttons_.enable();
-    }
-    bool opens(std::string_view) const override { return true; }
-    Page* page(PageId) override { return nullptr; }
-    void onPressButton() override {}
-    void coinsUpdate() override { ++coinUpdates; }
-    bool checkNotificationReward() override { return false; }
-    void moveCamera(double, double, double) override {}
-    std::vector<SlideBackground> backdrops() override { return {}; }
-    void unlockSlide(DisplayObject&, Action onDone) override { onDone(); }
-    Button* optionsButton() override { return nullptr; }
-    double width() const override { return services_.engine.display().contentWidth(); }
-    double height() const override { return services_.engine.display().contentHeight(); }
-
-    std::vector<std::string> asked;
-    std::vector<std::string> handed;
-    int coinUpdates = 0;
-
-private:
-    Services& services_;
-    ButtonGroup buttons_;
-    Group& root_;
-    Group& loading_;
-    Group& pages_;
-    PageId current_ = PageId::title;
-};
 
 class SocialPageTest : public testing_scenes::ScenesTest {
 protected:
@@ -100,7 +56,7 @@ protected:
             runFor(FRAME_TIME);
         }
         services_ = &s;
-        scene_ = std::make_unique<StandInScene>(s);
+        scene_ = std::make_unique<StandInScene>(s, StandInScene::Options{.opens = true});
         page_ = std::make_unique<SocialPage>(*scene_);
         page_->load();
         scene_->ready(PageId::social);

@@ -3,6 +3,7 @@
 #include "scenes/boot/steps.h"
 #include "scenes/fixture.h"
 #include "scenes/menu/title_page.h"
+#include "stand_in_scene.h"
 #include "widgets/button.h"
 
 #include <gtest/gtest.h>
@@ -12,51 +13,6 @@
 
 namespace wobbletrek::menu {
 namespace {
-
-/// The scene as the title page sees it: it counts the refreshes and the pages made ready.
-class Host final : public PageHost {
-public:
-    explicit Host(Services& services)
-        : services_(services), root_(services.engine.display().getCurrentStage().add<Group>()),
-          loading_(root_.add<Group>()), pages_(root_.add<Group>()) {}
-    ~Host() override { root_.removeSelf(); }
-
-    Services& services() override { return services_; }
-    ButtonGroup& buttons() override { return buttons_; }
-    Group& loadingLayer() override { return loading_; }
-    Group& pagesLayer() override { return pages_; }
-    PageId currentPage() const override { return current_; }
-    void setCurrentPage(PageId page) override { current_ = page; }
-    void changeScene(std::string_view) override {}
-    void changePage(std::string_view) override {}
-    void ready(PageId page) override {
-        current_ = page;
-        ++readied;
-        buttons_.enable();
-    }
-    bool opens(std::string_view) const override { return true; }
-    Page* page(PageId) override { return nullptr; }
-    void onPressButton() override {}
-    void coinsUpdate() override { ++refreshed; }
-    bool checkNotificationReward() override { return false; }
-    void moveCamera(double, double, double) override {}
-    std::vector<SlideBackground> backdrops() override { return {}; }
-    void unlockSlide(DisplayObject&, Action onDone) override { onDone(); }
-    Button* optionsButton() override { return nullptr; }
-    double width() const override { return services_.engine.display().contentWidth(); }
-    double height() const override { return services_.engine.display().contentHeight(); }
-
-    int readied = 0;
-    int refreshed = 0;
-
-private:
-    Services& services_;
-    ButtonGroup buttons_;
-    Group& root_;
-    Group& loading_;
-    Group& pages_;
-    PageId current_ = PageId::options;
-};
 
 class TitlePageTest : public testing_scenes::ScenesTest {
 protected:
@@ -86,7 +42,7 @@ protected:
 
 TEST_F(TitlePageTest, TheDaysRewardWaitsForItsTouchAndOnlyThenLetsThePlayerIn) {
     Services& s = boot();
-    Host host(s);
+    StandInScene host(s, {.opens = true, .current = PageId::options});
     TitlePage title(host);
     const std::int64_t credit = s.gamestate.getCredit();
     title.enterPage();
@@ -106,7 +62,7 @@ TEST_F(TitlePageTest, TheDaysRewardWaitsForItsTouchAndOnlyThenLetsThePlayerIn) {
 
     tap(engine().display().contentCenter());
     EXPECT_EQ(s.gamestate.getCredit(), credit + 100);
-    EXPECT_EQ(host.refreshed, 1);
+    EXPECT_EQ(host.coinUpdates, 1);
     EXPECT_EQ(host.readied, 1);
     EXPECT_TRUE(title.playButton().isEnabled());
     EXPECT_EQ(readRow(s.database, "daily_reward_count"), "2");
@@ -118,7 +74,7 @@ TEST_F(TitlePageTest, TheDaysRewardWaitsForItsTouchAndOnlyThenLetsThePlayerIn) {
 TEST_F(TitlePageTest, NoRewardPageWhileTheTutorialIsOnOrNoneIsDue) {
     for (const int tutorial : {1, 2}) {
         Services& s = boot(tutorial);
-        Host host(s);
+        StandInScene host(s, {.opens = true, .current = PageId::options});
         TitlePage title(host);
         title.enterPage();
         runFor(1000);
@@ -131,7 +87,7 @@ TEST_F(TitlePageTest, NoRewardPageWhileTheTutorialIsOnOrNoneIsDue) {
 TEST_F(TitlePageTest, ArrivingAtTheTitleStartsTheGameNetwork) {
     Services& s = boot(1);
     EXPECT_FALSE(s.gameNetwork.enabled()) << "the boot leaves it to the title";
-    Host host(s);
+    StandInScene host(s, {.opens = true, .current = PageId::options});
     TitlePage title(host);
     title.enterPage();
     runFor(1000);
@@ -142,7 +98,7 @@ TEST_F(TitlePageTest, ArrivingAtTheTitleStartsTheGameNetwork) {
 
 TEST_F(TitlePageTest, ARewardThatCanNoLongerBeRecordedClosesThePageAndPaysNothing) {
     Services& s = boot();
-    Host host(s);
+    StandInScene host(s, {.opens = true, .current = PageId::options});
     TitlePage title(host);
     title.enterPage();
     runFor(1500);
@@ -152,13 +108,13 @@ TEST_F(TitlePageTest, ARewardThatCanNoLongerBeRecordedClosesThePageAndPaysNothin
     const std::int64_t credit = s.gamestate.getCredit();
     tap(engine().display().contentCenter());
     EXPECT_EQ(s.gamestate.getCredit(), credit);
-    EXPECT_EQ(host.refreshed, 0);
+    EXPECT_EQ(host.coinUpdates, 0);
     EXPECT_EQ(host.readied, 1);
 }
 
 TEST_F(TitlePageTest, TheConnectButtonSlidesDownToTheStoreWithThePageAndComesBack) {
     Services& s = boot(1);
-    Host host(s);
+    StandInScene host(s, {.opens = true, .current = PageId::options});
     TitlePage title(host);
     ASSERT_NE(title.connectButton(), nullptr);
     title.enterPage();
@@ -181,7 +137,7 @@ TEST_F(TitlePageTest, TheConnectButtonSlidesDownToTheStoreWithThePageAndComesBac
 
 TEST_F(TitlePageTest, TheConnectButtonStandsOnlyWhileLoggedOutAndGoesForGood) {
     Services& s = boot(1);
-    Host host(s);
+    StandInScene host(s, {.opens = true, .current = PageId::options});
     TitlePage title(host);
     ASSERT_NE(title.connectButton(), nullptr);
     title.enterPage();
@@ -201,7 +157,7 @@ TEST_F(TitlePageTest, TheConnectButtonStandsOnlyWhileLoggedOutAndGoesForGood) {
 TEST_F(TitlePageTest, WithoutAccountsConnectAndHelpSayTheNetworkCannotBeReached) {
     // No settings at all: neither the social network nor a support address is set up.
     Services& s = boot(1);
-    Host host(s);
+    StandInScene host(s, {.opens = true, .current = PageId::options});
     TitlePage title(host);
     title.enterPage();
     runFor(1000);
@@ -232,7 +188,7 @@ TEST_F(TitlePageTest, TheHelpMailOpensOncePerVisit) {
     setenv("PATH", ((root() / "bin").string() + ":" + path).c_str(), 1);
 
     Services& s = boot(1, settings);
-    Host host(s);
+    StandInScene host(s, {.opens = true, .current = PageId::options});
     TitlePage title(host);
     title.enterPage();
     runFor(1000);
