@@ -72,22 +72,25 @@ void Wingmen::switchCharacter() {
     crew_.wingmen.erase(next);
 
     GameVars& vars = records_.gameVars;
-    Flyer& old = crew_.hero;
+    const Flyer previous = crew_.hero;
     leader.figure->setSpeed(vars.character_speed);
-    leader.record.yVelocity = old.record.yVelocity;
-    const Vec2 place = old.figure ? old.figure->position() : Vec2{old.record.x, old.record.y};
-    leader.record.x = old.record.x;
-    leader.record.y = old.record.y;
+    leader.record.yVelocity = previous.record.yVelocity;
+    const Vec2 place =
+        previous.figure ? previous.figure->position() : Vec2{previous.record.x, previous.record.y};
+    leader.record.x = previous.record.x;
+    leader.record.y = previous.record.y;
     leader.figure->moveTo(place);
 
-    // A running combo goes on with the new leader.
-    for (PowerFlag power :
-         {PowerFlag::boost, PowerFlag::shield, PowerFlag::cloak, PowerFlag::magnet})
-        powers_.setCharacterPhase(power, false);
-
-    const Flyer previous = old;
+    // The crew is whole again before anything can call out: switching the powers off below
+    // engages the towers, whose aim makes the scene seat its crew afresh, and a pilot then in
+    // neither place would lose its figure.
     crew_.hero = leader;
     if (Figure* figure = previous.figure) {
+        // The powers end with the old leader's figure, as they do with the flight's below.
+        figure->stopBoost();
+        figure->stopShield();
+        figure->stopCloak();
+        figure->stopMagnet();
         stage_.emitExplosion(figure->position());
         figure->destroyed();
         stage_.playSound(DESTROYED_SOUND, {});
@@ -108,6 +111,11 @@ void Wingmen::switchCharacter() {
     records_.leaderPilot = pilot;
     stage_.showEnergy(vars.pilotStartEnergy > 0 ? vars.pilot_energy / vars.pilotStartEnergy : 0);
 
+    // A running combo goes on with the new leader.
+    for (PowerFlag power :
+         {PowerFlag::boost, PowerFlag::shield, PowerFlag::cloak, PowerFlag::magnet})
+        powers_.setCharacterPhase(power, false);
+
     if (!vars.onCrystal)
         return;
     // The glow of a crystal waiting to be spent goes out; the crystal itself stays unspent.
@@ -118,7 +126,8 @@ void Wingmen::switchCharacter() {
             if (status.collected && !status.used) {
                 vars.onCrystal = false;
                 stage_.breatheCrystal(type, false);
-                leader.figure->stopCrystal();
+                if (crew_.hero.figure)
+                    crew_.hero.figure->stopCrystal();
                 return;
             }
         }

@@ -1,3 +1,4 @@
+#include "actors/towers.h"
 #include "scenes/game/game_fixture.h"
 #include "scenes/game/level_banner.h"
 #include "scenes/game/powers.h"
@@ -102,6 +103,52 @@ TEST_F(RunTest, AWingmanTakesTheLeadWhenTheHeroIsDestroyedAndTheRunGoesOn) {
     // With nobody left to take over, the next fatal hit loses the run.
     scene.weaponCallbacks().hit({}, 1000, "missile", std::nullopt);
     EXPECT_EQ(state(scene).phase, "destroyed");
+}
+
+// The cloak ends with the hand-over, and the laser tower it held back takes aim at once: the
+// scene reseats its crew from inside the hand-over.
+TEST_F(RunTest, ATowerThatAimsAsTheCloakEndsWithTheLeaderLeavesTheNewLeaderFlying) {
+    GameScene& scene = enterPlay();
+    const int first = services_->gamestate.getSelectedPilot();
+    std::vector<int> mates;
+    for (int pilot = 1; mates.size() < 2; ++pilot)
+        if (pilot != first)
+            mates.push_back(pilot);
+    for (const int pilot : mates)
+        scene.createFriend(pilot, 0);
+    for (int frame = 0; frame < 60 && scene.getFriendPilotsAmount() < 2; ++frame)
+        runFor(FRAME_TIME);
+    ASSERT_EQ(scene.getFriendPilotsAmount(), 2);
+
+    // A cloak of the top tier holds every tower back.
+    scene.vars().power_levels->cloak = 5;
+    scene.switchPower(game::PowerFlag::cloak, true);
+    auto* feed = dynamic_cast<game::RunFeed*>(scene.feeder());
+    ASSERT_NE(feed, nullptr);
+    feed->addTower(
+        {.x = scene.heroObject()->x + 300, .type = wobbletrek::TowerType::laser, .degree = 2});
+    runFor(FRAME_TIME);
+    const auto towers = scene.world()->parallax().getGroup("towers");
+    ASSERT_TRUE(towers && !towers->empty());
+    const auto* tower = dynamic_cast<const Tower*>(towers->front()->displayObject());
+    ASSERT_NE(tower, nullptr);
+    ASSERT_FALSE(tower->engaged()) << "the cloak holds the tower back";
+
+    WorldObject* oldLead = scene.heroObject();
+    scene.weaponCallbacks().hit({}, 1000, "missile", std::nullopt);
+    EXPECT_FALSE(scene.vars().onCloak);
+    EXPECT_TRUE(tower->engaged()) << "the tower aimed as the cloak ended";
+    EXPECT_EQ(scene.crew().hero.record.pilot, mates.front());
+    EXPECT_NE(scene.heroObject(), oldLead) << "the scene flies the new leader's record";
+    ASSERT_TRUE(scene.hero()) << "the new leader has its figure";
+    EXPECT_EQ(scene.getFriendPilotsAmount(), 1);
+
+    const double x = scene.heroObject()->x;
+    runFor(2000);
+    EXPECT_EQ(state(scene).phase, "playing");
+    ASSERT_TRUE(scene.heroObject()) << "the old leader's spin-out took nobody's record with it";
+    EXPECT_GT(scene.heroObject()->x, x) << "the new leader flies on";
+    EXPECT_TRUE(state(scene).hero);
 }
 
 TEST_F(RunTest, AFrameWithItemsAPowerAndAWingmanIsDrawn) {
