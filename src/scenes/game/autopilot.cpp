@@ -12,8 +12,8 @@ namespace wobbletrek::game {
 namespace {
 
 /// The expert dodges a missile heading within this distance of the hero and at most this far
-/// off. It foresees where a beam will sweep over this many frames, both with its finger held down
-/// and lifted, and keeps this far from the beam's line in either case.
+/// off. It foresees where a beam will sweep over this many frames, its finger held down, lifted or
+/// holding its height, and keeps this far from the beam's line on every one of those ways.
 constexpr double DODGE_LOOKAHEAD = 200;
 constexpr double DODGE_MISSILE_MARGIN = 4 * HIT_RADIUS;
 constexpr int FORESIGHT = FRAMES_PER_SECOND;
