@@ -385,9 +385,7 @@ void LaserBeam::warmupBeam(const FrameEvent& event) {
     frames_.cancel();
     start_ += data.laserWarmup;
     phase_ = Phase::fire;
-    const Vec2 origin = localToContent();
-    setAngle(
-        math::mod(utils::getAngle(origin.x, origin.y, target_.x, target_.y) + BEAM_LEAD, 360.0));
+    setAngle(firingAngle(localToContent()));
     if (data.frozen || data.exploded) {
         // A beam that never fires has nothing left to do.
         removeIt();
@@ -431,6 +429,19 @@ void LaserBeam::updateBeam(const FrameEvent& event) {
         setAngle(math::mod(getAngle() + data.laserSpeed * 0.1, 360.0));
     setTransparency(std::clamp(data.laserAlpha, 0.0, 1.0));
     setYScale(1);
+}
+
+Millis LaserBeam::age() const {
+    const Millis fired = phase_ == Phase::warmup ? start_ + tower_.data_.laserWarmup : start_;
+    return tower_.services().runtime.now() - fired;
+}
+
+double LaserBeam::firingAngle(Vec2 origin) const {
+    return math::mod(utils::getAngle(origin.x, origin.y, target_.x, target_.y) + BEAM_LEAD, 360.0);
+}
+
+const TowerData& LaserBeam::data() const {
+    return tower_.data_;
 }
 
 void LaserBeam::removeIt() {

@@ -168,6 +168,11 @@ public:
     void resume() override;
 
     Phase phase() const { return phase_; }
+    /// Milliseconds since the warm-up ended; below 0 while it runs.
+    Millis age() const;
+    /// The angle at which a beam whose warm-up ends with its origin at `origin` starts to burn.
+    double firingAngle(Vec2 origin) const;
+    const TowerData& data() const;
     bool paused() const { return pausedAt_.has_value(); }
     bool removed() const { return removed_; }
     Rect& ray() { return *ray_; }

@@ -38,7 +38,7 @@ TEST(RunEndsJourney, ADestroyedHeroIsRepairedWithAnOwnedUnitAfterFirstArrivalsWe
                                          "until phase destroyed 5000\nstate\n"
                                          "press fastRepairButton\nuntil phase playing 5000\n"
                                          "state\nwait 3000\nstate\n",
-                                     "2");
+                                     "10");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::vector<nlohmann::json> states = answers(outcome.out);
     ASSERT_EQ(states.size(), 4u) << outcome.out;

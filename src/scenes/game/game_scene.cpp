@@ -1686,6 +1686,28 @@ std::optional<double> GameScene::nextItemHeight(bool starsOnly) const {
                       (1 - AUTOPILOT_TOP) * content_.height);
 }
 
+std::optional<Outlook> GameScene::outlook() const {
+    const std::optional<Vec2> at = heroOnScreen();
+    const WorldObject* record = heroObject_.get();
+    if (!world_ || !at || !record)
+        return std::nullopt;
+    // The flight integrates in hundredths of a second; a frame's worth, in content units, where
+    // the world's y grows up the screen.
+    const double s = record->scaling().value_or(1);
+    const double k = FRAME_TIME * 0.01;
+    const PhysicsVars& physics = records_.physicsVars;
+    const ParallaxWorld& world = world_->parallax();
+    const double ground =
+        world.getScaling(layoutMetrics.tower_area_depth - world.getCameraPosition().z);
+    return Outlook{.hero = *at,
+                   .speed = heroVelocity_ * k * s,
+                   .climb = (physics.acceleration - physics.real_impulse) * k * k * s,
+                   .fall = physics.acceleration * k * k * s,
+                   .top = at->y - (characterArea.ceiling() - record->y) * s,
+                   .bottom = at->y + (record->y - characterArea.floor()) * s,
+                   .drift = {-vars().character_speed * FRAME_TIME * ground, 0}};
+}
+
 std::optional<int> GameScene::wantedSwipe(Skill skill) const {
     const GameVars& v = vars();
     if (v.game_phase == GamePhase::tutorial) {
@@ -1705,8 +1727,8 @@ std::optional<int> GameScene::wantedSwipe(Skill skill) const {
     // The casual pilot fires the star but never learnt the crystals; the expert keeps a crystal
     // for when a shot comes or the energy runs low.
     if (skill == Skill::expert && v.onCrystal) {
-        const std::optional<Vec2> at = heroOnScreen();
-        const bool shot = world_ && at && shotToDodge(world_->parallax(), *at);
+        const std::optional<Outlook> ahead = outlook();
+        const bool shot = ahead && shotToDodge(world_->parallax(), *ahead);
         if (shot || v.pilot_energy < EXPERT_CRYSTAL_ENERGY * v.pilotStartEnergy)
             return 0;
     }
@@ -1762,14 +1784,16 @@ std::vector<Autopilot::Touch> GameScene::step(Skill skill) {
         }
     if (skill == Skill::expert && flying(v.game_phase)) {
         // A shot coming outweighs any item: climb or drop out of its way, within the band.
-        const std::optional<int> threat =
-            world_ ? shotToDodge(world_->parallax(), *at) : std::nullopt;
+        const std::optional<Outlook> ahead = outlook();
+        const std::optional<Dodge> threat =
+            ahead ? shotToDodge(world_->parallax(), *ahead) : std::nullopt;
         if (threat) {
-            // Against the edge of the band the other way out is the only one.
-            int away = *threat;
-            if (away < 0 && at->y < AUTOPILOT_TOP * H)
+            // Against the edge of the band the other way out of a missile is the only one; a
+            // beam's sweep was foreseen both ways, the edges of the flight included.
+            int away = threat->away;
+            if (!threat->foreseen && away < 0 && at->y < AUTOPILOT_TOP * H)
                 away = 1;
-            else if (away > 0 && at->y > (1 - AUTOPILOT_TOP) * H)
+            else if (!threat->foreseen && away > 0 && at->y > (1 - AUTOPILOT_TOP) * H)
                 away = -1;
             low = away < 0 ? -H : 2 * H;
             high = away < 0 ? -2 * H : 2 * H;

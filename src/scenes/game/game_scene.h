@@ -5,6 +5,7 @@
 #include "actors/character.h"
 #include "actors/mothership.h"
 #include "actors/weapons.h"
+#include "scenes/game/autopilot.h"
 #include "scenes/game/run_records.h"
 #include "scenes/scene.h"
 #include "widgets/button_group.h"
@@ -266,6 +267,8 @@ public:
     std::optional<double> nextItemHeight(bool starsOnly = false) const;
     /// The swipe the autopilot makes now: 0 left, 1 right.
     std::optional<int> wantedSwipe(Skill skill) const;
+    /// How the hero can move on the screen in the next frames, for the expert's eye for shots.
+    std::optional<Outlook> outlook() const;
 
 private:
     struct Impl;

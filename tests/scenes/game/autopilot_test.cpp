@@ -9,12 +9,19 @@ namespace {
 
 class ShotToDodgeTest : public FoesFixture {
 protected:
-    Tower& tower(int type) {
-        auto made = kit.newTower({.type = type, .power = 1, .callbacks = callbacks(false, false)});
+    Tower& tower(int type, int power = 1) {
+        auto made =
+            kit.newTower({.type = type, .power = power, .callbacks = callbacks(false, false)});
         EXPECT_TRUE(made) << "the tower sheets are baked";
         Tower& placed = stage().adopt(std::move(made));
         placed.setPosition(400, 300);
         return placed;
+    }
+
+    /// Which way the expert leaves the shots at `hero`, climbing or dropping gently.
+    std::optional<int> away(Vec2 hero) {
+        const auto dodge = game::shotToDodge(stage(), {.hero = hero, .climb = -0.3, .fall = 0.3});
+        return dodge ? std::optional(dodge->away) : std::nullopt;
     }
 
     TowerKit kit{services(), sink};
@@ -49,21 +56,43 @@ TEST_F(ShotToDodgeTest, AMissileIsLeftByTheSideTheHeroIsOnAndOnlyWhileItIsComing
         {1000, 0, {}},  // too far to matter yet
     };
     for (const auto& one : cases)
-        EXPECT_EQ(game::shotToDodge(stage(), beside(at, heading, one.along, one.off)), one.way)
+        EXPECT_EQ(away(beside(at, heading, one.along, one.off)), one.way)
             << one.along << " " << one.off;
 }
 
-TEST_F(ShotToDodgeTest, ABeamIsLeftByTheSideOfItsLineFromItsWarmUpOn) {
-    sought = {0, 160};
-    auto& made = dynamic_cast<LaserTower&>(tower(2));
-    made.engage();
-    ASSERT_EQ(made.beamCount(), 1);
-    const LaserBeam& beam = *made.beam();
-    const Vec2 at = beam.localToContent();
-    const Vec2 heading = math::direction(beam.getAngle());
-    EXPECT_EQ(game::shotToDodge(stage(), beside(at, heading, 200, 30)), -1);
-    EXPECT_EQ(game::shotToDodge(stage(), beside(at, heading, 200, -30)), 1);
-    EXPECT_EQ(game::shotToDodge(stage(), beside(at, heading, 200, 300)), std::nullopt);
+/// A tower's beam fired up and to the left, which sweeps clockwise (up the screen on its left) at
+/// power 2 and 3. The hero stands `ahead` degrees clockwise of where the beam points now and
+/// `reach` units from its mouth; it climbs or drops 0.3 units a frame faster each frame.
+TEST_F(ShotToDodgeTest, ABeamIsLeftByWhereItWillSweepInTheNextSecond) {
+    const struct {
+        const char* what;
+        int power;
+        bool firing;
+        double ahead, reach;
+        std::optional<int> way;
+    } cases[] = {
+        {"on its line: climbs", 1, true, 0, 300, -1},
+        {"clear of a beam that stands still", 1, true, 25, 400, {}},
+        {"ahead of a fast sweep: outruns it for a second", 3, true, 25, 400, -1},
+        {"close ahead of a slow sweep: back across it", 2, true, 10, 400, 1},
+        {"behind the sweep", 3, true, -25, 400, {}},
+        {"where a beam still warming up will fire", 3, false, 0, 300, -1},
+    };
+    for (const auto& one : cases) {
+        sought = {250, 150};
+        auto& made = dynamic_cast<LaserTower&>(tower(2, one.power));
+        made.engage();
+        ASSERT_EQ(made.beamCount(), 1);
+        const LaserBeam& beam = *made.beam();
+        if (one.firing)
+            framesUntil([&] { return beam.age() > 0.2 * beam.data().laserDuration; });
+        const Vec2 at = beam.localToContent();
+        const double angle = one.firing ? beam.getAngle() : beam.firingAngle(at);
+        const Vec2 hero = at + math::direction(angle + one.ahead) * one.reach;
+        EXPECT_EQ(away(hero), one.way) << one.what;
+        made.dispose();
+        made.removeSelf();
+    }
 }
 
 } // namespace
