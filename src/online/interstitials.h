@@ -118,6 +118,7 @@ public:
     /// For a look from outside: the interstitial network's client, if it was made.
     InterstitialClient* client() { return primary_.get(); }
     FullscreenAdvert* fullscreenAdvert() { return fullscreen_.get(); }
+    AdLink* adLink() { return adLink_.get(); }
     SponsorPlugin* sponsor() { return sponsor_.get(); }
 
 private:

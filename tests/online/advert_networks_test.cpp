@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 namespace wobbletrek {
 namespace {
 
@@ -168,28 +171,36 @@ TEST_F(AdvertsTest, EachPartnerLinkIsHandedOutOnce) {
     EXPECT_EQ(interstitials.getPartnerURL(), nullptr) << "the link has not come yet";
     runtime.settle();
 
-    const auto first = interstitials.getPartnerURL();
-    ASSERT_NE(first, nullptr);
-    const std::string firstUrl = clickUrlOf(*first);
-    EXPECT_FALSE(firstUrl.empty()) << first->clickUrl();
-    EXPECT_EQ(interstitials.getPartnerURL(), nullptr) << "its successor has not come yet";
-
-    runtime.settle();
-    const auto second = interstitials.getPartnerURL();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(clickUrlOf(*second), firstUrl);
-    EXPECT_EQ(clickUrlOf(*first), firstUrl) << "a link handed out keeps its address";
-
-    interstitials.setEnabled(false);
-    runtime.settle();
-    EXPECT_EQ(interstitials.getPartnerURL(), nullptr) << "switched off";
+    std::vector<std::unique_ptr<AdLink>> handed;
+    while (auto link = interstitials.getPartnerURL()) {
+        EXPECT_EQ(interstitials.getPartnerURL(), nullptr) << "its successor has not come yet";
+        handed.push_back(std::move(link));
+        runtime.settle();
+        ASSERT_LT(handed.size(), 10u) << "the network's links go round";
+    }
+    std::set<std::string> urls;
+    for (const auto& link : handed)
+        urls.insert(clickUrlOf(*link));
+    EXPECT_EQ(urls.size(), handed.size()) << "no click URL twice";
+    EXPECT_GT(urls.size(), 1u);
+    ASSERT_NE(interstitials.adLink(), nullptr);
+    EXPECT_EQ(urls.count(clickUrlOf(*interstitials.adLink())), 1u)
+        << "the link kept back is one already handed out";
 }
 
-TEST_F(AdvertsTest, ALinkNotReceivedIsDroppedAndNothingIsHandedOut) {
+TEST_F(AdvertsTest, ALinkNotReceivedIsDropped) {
     interstitials.init({.secondaryNetwork = secondWithout(false, true)});
     runtime.settle();
+    EXPECT_EQ(interstitials.adLink(), nullptr);
     EXPECT_EQ(interstitials.getPartnerURL(), nullptr);
     EXPECT_NE(interstitials.fullscreenAdvert(), nullptr) << "the full-screen advert stays";
+}
+
+TEST_F(AdvertsTest, NothingIsHandedOutWhileSwitchedOff) {
+    interstitials.init({.secondaryNetwork = SECOND});
+    runtime.settle();
+    interstitials.setEnabled(false);
+    EXPECT_EQ(interstitials.getPartnerURL(), nullptr);
 }
 
 TEST_F(AdvertsTest, TheSponsoredContentTellsHowItWasDismissed) {

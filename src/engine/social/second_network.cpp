@@ -8,6 +8,8 @@ namespace wobbletrek {
 namespace {
 
 constexpr std::string_view LINK_SCHEME = "partnerlink://";
+// The few partners' games that the links go round.
+constexpr int PARTNER_GAMES = 3;
 
 const std::string& placementOf(const PlatformValues& placements) {
     return placements.android.empty() ? placements.ios : placements.android;
@@ -74,7 +76,7 @@ std::unique_ptr<AdLink> SecondNetworkClient::createAdLink(const PlatformValues& 
     if (serves(placements)) {
         const std::string placement = placementOf(placements);
         const std::string target = std::string(LINK_SCHEME) + "game/" + urlEncode(placement) + "/" +
-                                   std::to_string(++links_);
+                                   std::to_string(links_++ % PARTNER_GAMES + 1);
         clickUrl = std::string(LINK_SCHEME) + "click/" + urlEncode(placement) + "?" +
                    buildQuery({{"click_url", target}});
     }

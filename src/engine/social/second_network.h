@@ -80,7 +80,7 @@ public:
     const std::map<std::string, std::string>& userInterests() const { return interests_; }
 
     /// An advert is received when a placement is named for either platform, and not received
-    /// otherwise. Each link has a click URL of its own.
+    /// otherwise. The links go round a few partners' games, so a click URL comes again.
     std::unique_ptr<AdLink> createAdLink(const PlatformValues& placements,
                                          NetworkAdListener listener);
     std::unique_ptr<FullscreenAdvert> createFullscreen(const PlatformValues& placements,
