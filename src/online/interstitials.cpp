@@ -124,8 +124,7 @@ void Interstitials::startSponsor(const AdvertConfig::Sponsor& config) {
                    .optOut = false};
     else
         options = {.token = config.ios.token, .secret = config.ios.secret};
-    sponsor_->init(guarded([this](ContentDismissal how) { heardSponsor(how); }),
-                   std::move(options));
+    sponsor_->init(guarded([this](ContentDismissal how) { heardSponsor(how); }), options);
 }
 
 void Interstitials::startSecond(const AdvertConfig::SecondNetwork& config) {

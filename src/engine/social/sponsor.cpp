@@ -4,7 +4,7 @@
 
 namespace wobbletrek {
 
-bool SponsorPlugin::init(ContentDismissedListener listener, SponsorOptions options) {
+bool SponsorPlugin::init(ContentDismissedListener listener, const SponsorOptions& options) {
     if (options.token.empty() || options.secret.empty())
         return false;
     listener_ = std::move(listener);

@@ -33,7 +33,7 @@ public:
     explicit SponsorPlugin(Display& display) : display_(display) {}
 
     /// False, and nothing kept, without a token and a secret.
-    bool init(ContentDismissedListener listener, SponsorOptions options);
+    bool init(ContentDismissedListener listener, const SponsorOptions& options);
     bool initialised() const { return static_cast<bool>(listener_); }
 
     /// Shows the placement's content at once. Before `init`, or while content is up, there is
