@@ -1,8 +1,18 @@
 #include "online/interstitials.h"
 
+#include "engine/system/url.h"
+
 namespace wobbletrek {
 
 namespace {
+
+// The sponsored content's close button on Android: the game's own cancel button.
+constexpr std::string_view SPONSOR_CLOSE_OVER =
+    "media/images/universal/buttons/control_cancel-over.png";
+constexpr std::string_view SPONSOR_CLOSE_DOWN =
+    "media/images/universal/buttons/control_cancel-down.png";
+
+constexpr std::string_view CLICK_URL_FIELD = "click_url";
 
 bool isPhone(Platform platform) {
     return platform == Platform::ios || platform == Platform::android;
@@ -26,6 +36,34 @@ AdvertConfig advertConfig(const Settings& settings) {
     if (settings.has(setting::videoAdsIosId) || settings.has(setting::videoAdsAndroidId)) {
         config.videoNetwork = AdvertConfig::Ids{.ios = text(setting::videoAdsIosId),
                                                 .android = text(setting::videoAdsAndroidId)};
+    }
+    if (settings.has(setting::secondIosId) || settings.has(setting::secondAndroidId)) {
+        const auto placements = [](std::string id) {
+            return AdvertConfig::Placements{.id = std::move(id),
+                                            .linkPlacement = std::string(LINK_PLACEMENT),
+                                            .interstitialPlacement =
+                                                std::string(FULLSCREEN_PLACEMENT)};
+        };
+        AdvertConfig::SecondNetwork second{.ios = placements(text(setting::secondIosId)),
+                                           .android = placements(text(setting::secondAndroidId))};
+        for (const auto& [name, value] : settings.values())
+            if (name.starts_with(setting::secondInterestsPrefix) && !value.empty())
+                second.interests[name.substr(setting::secondInterestsPrefix.size())] = value;
+        config.secondaryNetwork = std::move(second);
+    }
+    if (settings.has(setting::sponsorIosToken) || settings.has(setting::sponsorAndroidToken)) {
+        config.sponsorNetwork = AdvertConfig::Sponsor{
+            .ios = {.token = text(setting::sponsorIosToken),
+                    .secret = text(setting::sponsorIosSecret)},
+            .android = {.token = text(setting::sponsorAndroidToken),
+                        .secret = text(setting::sponsorAndroidSecret)},
+            .buttonOverPath = std::string(SPONSOR_CLOSE_OVER),
+            .buttonDownPath = std::string(SPONSOR_CLOSE_DOWN),
+        };
+    }
+    if (settings.has(setting::serviceIosId) || settings.has(setting::serviceAndroidId)) {
+        config.serviceNetwork = AdvertConfig::Ids{.ios = text(setting::serviceIosId),
+                                                  .android = text(setting::serviceAndroidId)};
     }
     config.steps = settings.number(setting::interstitialSteps);
     config.timeout = settings.number(setting::interstitialTimeout);
@@ -54,6 +92,8 @@ void Interstitials::init(const AdvertConfig& config) {
         if (primary_)
             primary_->startSession();
     }
+    if (config.sponsorNetwork)
+        startSponsor(*config.sponsorNetwork);
     if (config.serviceNetwork && isPhone(platform)) {
         const auto& id = android ? config.serviceNetwork->android : config.serviceNetwork->ios;
         serviceReady_ =
@@ -66,6 +106,48 @@ void Interstitials::init(const AdvertConfig& config) {
         videoReady_ = ads_.init(VIDEO_PROVIDER, id,
                                 guarded([this](const AdvertEvent& event) { heardVideo(event); }));
     }
+    if (config.secondaryNetwork)
+        startSecond(*config.secondaryNetwork);
+}
+
+void Interstitials::startSponsor(const AdvertConfig::Sponsor& config) {
+    sponsor_ = std::make_unique<SponsorPlugin>(display_);
+    const Platform platform = device_.platform();
+    if (!isPhone(platform))
+        return;
+    SponsorOptions options;
+    if (platform == Platform::android)
+        options = {.token = config.android.token,
+                   .secret = config.android.secret,
+                   .closeButtonOver = config.buttonOverPath,
+                   .closeButtonDown = config.buttonDownPath,
+                   .optOut = false};
+    else
+        options = {.token = config.ios.token, .secret = config.ios.secret};
+    sponsor_->init(guarded([this](ContentDismissal how) { heardSponsor(how); }), options);
+}
+
+void Interstitials::startSecond(const AdvertConfig::SecondNetwork& config) {
+    second_ = std::make_unique<SecondNetworkClient>(display_);
+    second_->startSession({.android = config.android.id, .ios = config.ios.id});
+    second_->setUserInterests(config.interests);
+    linkPlacements_ = {.android = config.android.linkPlacement, .ios = config.ios.linkPlacement};
+    fullscreenPlacements_ = {.android = config.android.interstitialPlacement,
+                             .ios = config.ios.interstitialPlacement};
+    adLink_ = newAdLink();
+    fullscreen_ = newFullscreen();
+}
+
+std::unique_ptr<AdLink> Interstitials::newAdLink() {
+    return second_->createAdLink(
+        linkPlacements_, guarded([this](const NetworkAdEvent& event) { heardSecond(event); }));
+}
+
+std::unique_ptr<FullscreenAdvert> Interstitials::newFullscreen() {
+    fullscreenShowing_ = false;
+    return second_->createFullscreen(
+        fullscreenPlacements_,
+        guarded([this](const NetworkAdEvent& event) { heardSecond(event); }));
 }
 
 void Interstitials::cacheInterstitial() {
@@ -73,6 +155,8 @@ void Interstitials::cacheInterstitial() {
         return;
     if (primary_ && !primary_->hasCachedInterstitial())
         primary_->cacheInterstitial();
+    if (second_ && !fullscreen_)
+        fullscreen_ = newFullscreen();
 }
 
 bool Interstitials::hasCachedInterstitial(AdvertNetwork network) {
@@ -86,12 +170,21 @@ bool Interstitials::hasCachedInterstitial(AdvertNetwork network) {
             return true;
         primary_->cacheInterstitial();
         return false;
+    case AdvertNetwork::secondary:
+        if (!second_)
+            return false;
+        if (fullscreen_)
+            return true;
+        fullscreen_ = newFullscreen();
+        return false;
+    case AdvertNetwork::sponsor:
+        return sponsor_ != nullptr;
     case AdvertNetwork::service:
         return serviceReady_;
-    default:
-        // The second network and the sponsored content have no client on this phone.
+    case AdvertNetwork::video:
         return false;
     }
+    return false;
 }
 
 void Interstitials::showInterstitial(InterstitialCallback callback) {
@@ -113,6 +206,14 @@ void Interstitials::showInterstitial(InterstitialCallback callback) {
         if (primary_ && primary_->hasCachedInterstitial()) {
             // A client that fails to show after all ends the wait through its notice.
             primary_->showInterstitial();
+        } else if (fullscreen_) {
+            fullscreenShowing_ = true;
+            fullscreen_->show();
+        } else if (sponsor_) {
+            sponsor_->requestContent(SPONSOR_INTERSTITIAL_PLACEMENT);
+            // The simulator has no plug-in to answer: the content counts as gone at once.
+            if (device_.platform() == Platform::simulator)
+                heardSponsor(ContentDismissal::none);
         } else if (serviceReady_) {
             ads_.setCurrentProvider(SERVICE_PROVIDER);
             if (!ads_.show("interstitial"))
@@ -135,6 +236,29 @@ void Interstitials::showVideo(AdvertListener listener) {
     ads_.show("interstitial", {.isBackButtonEnabled = true});
 }
 
+void Interstitials::showMoreApps() {
+    if (gated() || !sponsor_)
+        return;
+    sponsor_->requestContent(MORE_GAMES_PLACEMENT);
+}
+
+std::unique_ptr<AdLink> Interstitials::getPartnerURL() {
+    if (gated() || !second_ || !adLink_)
+        return nullptr;
+    const auto address = parseUrl(adLink_->clickUrl());
+    if (!address)
+        return nullptr;
+    const auto fields = parseQuery(address->query);
+    const auto clickUrl = fields.find(std::string(CLICK_URL_FIELD));
+    if (clickUrl == fields.end() || clickUrl->second.empty() ||
+        handedOut_.contains(clickUrl->second))
+        return nullptr;
+    handedOut_.insert(clickUrl->second);
+    auto link = std::move(adLink_);
+    adLink_ = newAdLink();
+    return link;
+}
+
 void Interstitials::putPartnerURL(std::string_view url, std::string_view partner) {
     if (gated() || url.empty() || partner.empty())
         return;
@@ -151,6 +275,48 @@ void Interstitials::heard(const InterstitialNotice& notice) {
     } else if (notice.name == "didFailToDisplayInterstitial") {
         // An advert that was cached but did not show would leave the caller waiting for good.
         failNow();
+    }
+}
+
+void Interstitials::heardSecond(const NetworkAdEvent& event) {
+    log("second network: " + event.name + " (" + event.advert + ")");
+    const bool fullscreen = event.advert == FULLSCREEN_ADVERT;
+    if (event.name == "adNotReceived") {
+        if (!fullscreen) {
+            adLink_.reset();
+            return;
+        }
+        const bool waited = fullscreenShowing_;
+        fullscreen_.reset();
+        fullscreenShowing_ = false;
+        // An advert asked to show that never came would leave the caller waiting for good.
+        if (waited)
+            failNow();
+    } else if (fullscreen && (event.name == "adClosed" || event.name == "adClicked")) {
+        fullscreen_ = newFullscreen();
+        finish({.name = event.name == "adClicked" ? "didClickInterstitial" : "didCloseInterstitial",
+                .data = "interstitial"});
+    }
+}
+
+void Interstitials::heardSponsor(ContentDismissal how) {
+    switch (how) {
+    case ContentDismissal::closed:
+        log("sponsored content: closed");
+        finish({.name = "didCloseInterstitial", .data = "interstitial"});
+        break;
+    case ContentDismissal::clicked:
+        log("sponsored content: clicked");
+        finish({.name = "didClickInterstitial", .data = "interstitial"});
+        break;
+    case ContentDismissal::noContent:
+        log("sponsored content: none to show");
+        finish({.name = "didDismissInterstitial", .data = "interstitial", .isError = true});
+        break;
+    case ContentDismissal::none:
+        log("sponsored content: dismissed");
+        finish({});
+        break;
     }
 }
 

@@ -1,10 +1,6 @@
-#include "engine/core/missing.h"
-#include "engine/display/fonts.h"
-#include "engine/system/scratch_folder.h"
+#include "advert_fixture.h"
 #include "online/adverts.h"
-#include "online/interstitials.h"
 #include "online/page_tracker.h"
-#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,54 +12,6 @@ namespace wobbletrek {
 namespace {
 
 using namespace std::chrono_literals;
-
-class AdvertsTest : public ::testing::Test {
-protected:
-    AdvertsTest() {
-        host.start();
-        settings.set(setting::reachabilityHost, host.host());
-        device.init();
-        for (int i = 0; i < 300 && !device.isNetworkReachable().reachable; ++i) {
-            network.wait(5);
-            frame();
-        }
-    }
-    void frame() { runtime.runFrame(runtime.now() + FRAME_TIME); }
-    void tap(Vec2 where) {
-        for (const auto phase : {TouchEvent::Phase::began, TouchEvent::Phase::ended})
-            display.getCurrentStage().dispatchTouch({.phase = phase, .position = where});
-        runtime.settle();
-    }
-    InterstitialCallback record() {
-        return owner.guarded([this](const InterstitialEvent& event) { events.push_back(event); });
-    }
-
-    /// A listening port on loopback stands for a reachable network.
-    testing::LoopbackServer host;
-    testing::ScratchFolder scratch;
-    Folders folders{
-        {.resources = scratch.path(), .documents = scratch.path(), .temporary = scratch.path()}};
-    Runtime runtime;
-    VirtualClock clock{1'780'000'000'000.0, runtime};
-    Settings settings;
-    Network network{runtime, folders, clock, settings};
-    Random random{5};
-    NetManager net{runtime, network, random};
-    Fonts fonts;
-    Missing missing;
-    Display display{runtime, folders, fonts, missing, {}};
-    Device device{{.runtime = runtime,
-                   .stage = display.getCurrentStage(),
-                   .net = net,
-                   .settings = settings,
-                   .clock = clock,
-                   .random = random,
-                   .facts = deviceFacts(DeviceKind::ios)}};
-    AdvertService ads{display};
-    Interstitials interstitials{runtime, display, device, ads};
-    Owner owner;
-    std::vector<InterstitialEvent> events;
-};
 
 const AdvertConfig CONFIGURED{
     .primaryNetwork = AdvertConfig::Accounts{.ios = {.id = "i1", .signature = "s1"}},

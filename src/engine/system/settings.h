@@ -63,6 +63,16 @@ inline constexpr std::string_view interstitialAndroidSignature =
 inline constexpr std::string_view interstitialAndroidBundle = "adverts.interstitial_android_bundle";
 inline constexpr std::string_view videoAdsIosId = "adverts.video_ios_id";
 inline constexpr std::string_view videoAdsAndroidId = "adverts.video_android_id";
+inline constexpr std::string_view secondIosId = "adverts.second_ios_id";
+inline constexpr std::string_view secondAndroidId = "adverts.second_android_id";
+/// The player's interests told to the second network: each "adverts.second_interests.<name>".
+inline constexpr std::string_view secondInterestsPrefix = "adverts.second_interests.";
+inline constexpr std::string_view sponsorIosToken = "adverts.sponsor_ios_token";
+inline constexpr std::string_view sponsorIosSecret = "adverts.sponsor_ios_secret";
+inline constexpr std::string_view sponsorAndroidToken = "adverts.sponsor_android_token";
+inline constexpr std::string_view sponsorAndroidSecret = "adverts.sponsor_android_secret";
+inline constexpr std::string_view serviceIosId = "adverts.service_ios_id";
+inline constexpr std::string_view serviceAndroidId = "adverts.service_android_id";
 inline constexpr std::string_view interstitialSteps = "adverts.interstitial_steps";
 inline constexpr std::string_view interstitialTimeout = "adverts.interstitial_timeout";
 
@@ -116,6 +126,14 @@ inline constexpr std::string_view NAMES[] = {
     interstitialAndroidBundle,
     videoAdsIosId,
     videoAdsAndroidId,
+    secondIosId,
+    secondAndroidId,
+    sponsorIosToken,
+    sponsorIosSecret,
+    sponsorAndroidToken,
+    sponsorAndroidSecret,
+    serviceIosId,
+    serviceAndroidId,
     interstitialSteps,
     interstitialTimeout,
     analyticsGameKey,
