@@ -89,8 +89,11 @@ void Interstitials::init(const AdvertConfig& config) {
         primary_ = InterstitialClient::create(
             display_, account,
             guarded([this](const InterstitialNotice& notice) { heard(notice); }));
-        if (primary_)
+        if (primary_) {
+            primary_->setPartnerListener(
+                guarded([this](const std::string& url) { putPartnerURL(url, PRIMARY_PROVIDER); }));
             primary_->startSession();
+        }
     }
     if (config.sponsorNetwork)
         startSponsor(*config.sponsorNetwork);

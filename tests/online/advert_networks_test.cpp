@@ -188,6 +188,28 @@ TEST_F(AdvertsTest, EachPartnerLinkIsHandedOutOnce) {
         << "the link kept back is one already handed out";
 }
 
+TEST_F(AdvertsTest, TheFirstNetworkKeepsALinkForEveryAdvertItPrepares) {
+    interstitials.init({.primaryNetwork = PRIMARY});
+    interstitials.cacheInterstitial();
+    runtime.settle();
+    ASSERT_EQ(interstitials.partnerLinks().size(), 1u);
+    const PartnerLink first = interstitials.partnerLinks()[0];
+    EXPECT_EQ(first.partner, PRIMARY_PROVIDER);
+    EXPECT_EQ(first.count, 1);
+    EXPECT_FALSE(first.used);
+    EXPECT_FALSE(first.url.empty());
+
+    interstitials.showInterstitial(record());
+    auto* card = interstitials.client()->card();
+    ASSERT_NE(card, nullptr);
+    tap(card->closeButton());
+    interstitials.cacheInterstitial();
+    runtime.settle();
+    ASSERT_EQ(interstitials.partnerLinks().size(), 2u);
+    EXPECT_EQ(interstitials.partnerLinks()[1].count, 2) << "the partner's running count";
+    EXPECT_NE(interstitials.partnerLinks()[1].url, first.url);
+}
+
 TEST_F(AdvertsTest, ALinkNotReceivedIsDropped) {
     interstitials.init({.secondaryNetwork = secondWithout(false, true)});
     runtime.settle();

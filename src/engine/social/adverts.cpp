@@ -26,6 +26,10 @@ void InterstitialClient::cacheInterstitial(std::string_view location) {
         return;
     display_.runtime().defer(guarded([this, where = std::string(location)] {
         cached_[where] = true;
+        // A stand-in advert links to the game's own page at the network, numbered.
+        if (partnerListener_)
+            partnerListener_("interstitial://" + account_.bundle + "/" + where + "/" +
+                             std::to_string(++prepared_));
         tell("didCacheInterstitial", where);
     }));
 }

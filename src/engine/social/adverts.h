@@ -53,6 +53,10 @@ public:
     /// "didFailToDisplayInterstitial" after the dispatch, and the answer is false.
     bool showInterstitial(std::string_view location = DEFAULT_LOCATION);
     void setOrientation(AdvertOrientation orientation) { orientation_ = orientation; }
+    /// Where the link of every advert it prepares goes, when the game offers to keep them.
+    void setPartnerListener(Callback<void(const std::string&)> listener) {
+        partnerListener_ = std::move(listener);
+    }
     AdvertOrientation orientation() const { return orientation_; }
 
     /// The card on screen, if any.
@@ -66,6 +70,9 @@ private:
     InterstitialDelegate delegate_;
     bool session_ = false;
     std::map<std::string, bool, std::less<>> cached_;
+    Callback<void(const std::string&)> partnerListener_;
+    /// Adverts prepared so far, which number their links.
+    int prepared_ = 0;
     AdvertOrientation orientation_ = AdvertOrientation::landscape;
     std::unique_ptr<AdvertCard> card_;
 };
