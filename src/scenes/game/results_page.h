@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wobbletrek {
@@ -207,7 +208,12 @@ private:
     void emitCrystalBurst(int type, Vec2 at);
     void emitSparks(Vec2 at);
     void emitConfetti();
+    /// Holds the page's buttons while `post` starts a share; an unreachable network only says so.
+    void startShare(ShareNetwork network, std::string_view name, const std::function<void()>& post);
+    void postOnFacebook();
+    void postOnTwitter();
     void shareResult(ShareButton& share, bool success);
+    void shareFailed(ShareButton& share, std::string title, std::string text);
     void hideBrowser();
     void alert(std::string title, std::string text);
     void onPress();
