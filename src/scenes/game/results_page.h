@@ -165,7 +165,6 @@ public:
     const ShadowText& distanceText() const { return *distance_; }
     const ShadowText& coinsText() const { return *coins_; }
     const ShadowText& creditText() const { return *credit_; }
-    const ShadowText& scoreText() const { return *score_; }
     const ShadowText& levelHeader() const { return *levelHeader_; }
     const ShadowText& levelName() const { return *levelName_; }
     double progress() const { return progress_; }
