@@ -78,7 +78,7 @@ std::string preferredLanguage(const Environment& environment) {
     if (!locale)
         return std::string(FALLBACK_LANGUAGE);
     // language[_territory][.codeset][@modifier]
-    const std::string code = lower(locale->substr(0, locale->find_first_of("_.@-")));
+    std::string code = lower(locale->substr(0, locale->find_first_of("_.@-")));
     const bool letters =
         std::ranges::all_of(code, [](unsigned char c) { return std::islower(c) != 0; });
     if (code.size() < 2 || code.size() > 3 || !letters || code == "c" || code == "posix")
