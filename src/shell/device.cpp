@@ -1,6 +1,7 @@
 #include "shell/device.h"
 
 #include "engine/core/math.h"
+#include "engine/core/text.h"
 
 #include <fmt/format.h>
 
@@ -32,13 +33,6 @@ constexpr std::array<std::string_view, 10> CODE_ALPHABETS{
 };
 /// Seconds subtracted from the time before its digits enter the code.
 constexpr UnixSeconds CODE_EPOCH = 1'300'000'000;
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 int digit(char c) {
     return c - '0';
@@ -112,7 +106,6 @@ Device::Device(DeviceParts parts)
 void Device::init() {
     initialised_ = true;
     network_ = {};
-    performance_ = 0;
     fonts_.clear();
     hosts_.clear();
     musicChannels_.clear();

@@ -43,7 +43,6 @@ public:
     Text& mainText() { return *main_; }
     /// Null without a shadow.
     Text* shadowText() { return shadow_; }
-    double shadowDistance() const { return distance_; }
     double shadowAngle() const { return angle_; }
 
 private:

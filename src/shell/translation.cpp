@@ -1,5 +1,6 @@
 #include "shell/translation.h"
 
+#include "engine/core/text.h"
 #include "shell/parameters.h"
 
 #include <algorithm>
@@ -10,13 +11,6 @@ namespace {
 
 constexpr std::string_view OPENING = "=\"";
 constexpr std::string_view CLOSING = "\";";
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 } // namespace
 

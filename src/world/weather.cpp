@@ -1,6 +1,7 @@
 #include "world/weather.h"
 
 #include "engine/core/math.h"
+#include "engine/core/text.h"
 #include "shell/parameters.h"
 
 #include <fmt/format.h>
@@ -83,14 +84,6 @@ Color scaled(Color color, double factor) {
 Color clamped(Color color) {
     auto clamp = [](double channel) { return std::clamp(channel, 0.0, 255.0); };
     return {clamp(color.r), clamp(color.g), clamp(color.b)};
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 /// A headless engine and the game's services over the baked resources, in a folder of its own.
 #pragma once
 
+#include "engine/display/pictures.h"
+#include "scenes/names.h"
 #include "scenes/services.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -51,6 +54,20 @@ protected:
             now_ += FRAME_TIME;
             engine_->frame(now_);
         }
+    }
+
+    /// Runs the boot until the director stands at the scene after it, or `frames` have passed.
+    void runBoot(Services& s, int frames = 600) {
+        s.director.changeScene(scenes::BOOT);
+        for (int frame = 0; frame < frames && s.director.scene() != scenes::AFTER_BOOT; ++frame)
+            runFor(FRAME_TIME);
+    }
+
+    /// The screen as `file`.png in the folder WOBBLETREK_SHOTS names, when it names one.
+    void writeShot(const std::string& file) {
+        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
+            if (auto pixels = engine().capture())
+                Pictures::encode(*pixels, std::filesystem::path(folder) / (file + ".png"));
     }
 
     Engine& engine() { return *engine_; }

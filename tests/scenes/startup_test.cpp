@@ -12,9 +12,7 @@ protected:
     /// Boots to the scene after the boot.
     Services& boot() {
         Services& s = start();
-        s.director.changeScene(scenes::BOOT);
-        for (int frame = 0; frame < 300 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
-            runFor(FRAME_TIME);
+        runBoot(s, 300);
         EXPECT_EQ(s.director.scene(), scenes::AFTER_BOOT);
         return s;
     }

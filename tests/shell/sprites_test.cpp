@@ -3,31 +3,20 @@
 #include "engine/display/fonts.h"
 #include "engine/display/pictures.h"
 #include "engine/system/folders.h"
+#include "engine/system/scratch_folder.h"
 #include "shell/sprites.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
-#include <random>
 
 namespace wobbletrek {
 namespace {
 
 /// A resource folder of its own, on a screen of the given density and texture limit.
 struct Sheets : ::testing::Test {
-    Sheets() : root(fresh()), folders({root, root, root}) {}
-    ~Sheets() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    static std::filesystem::path fresh() {
-        std::random_device seed;
-        auto folder = std::filesystem::temp_directory_path() /
-                      ("wobbletrek-sprites-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    Sheets() : folders({root, root, root}) {}
 
     Display& screen(double pixelsPerUnit, int maxTexture = 4096) {
         display = std::make_unique<Display>(runtime, folders, fonts, missing,
@@ -59,7 +48,8 @@ struct Sheets : ::testing::Test {
             .data = "tables." + name, .image = "images/" + name, .width = width, .height = height};
     }
 
-    std::filesystem::path root;
+    testing::ScratchFolder scratch;
+    const std::filesystem::path root = scratch.path();
     Runtime runtime;
     Folders folders;
     Fonts fonts;

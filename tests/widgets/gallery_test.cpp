@@ -1,5 +1,6 @@
 #include "engine/display/pictures.h"
 #include "engine/engine.h"
+#include "engine/system/scratch_folder.h"
 #include "shell/shadow_text.h"
 #include "shell/sprites.h"
 #include "widgets/browser_window.h"
@@ -38,18 +39,10 @@ struct Block : SlideContent {
 class Gallery : public ::testing::TestWithParam<PixelSize> {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("wobbletrek-gallery-" + std::to_string(getpid()) + "-" +
-                 std::to_string(GetParam().width));
-        std::filesystem::remove_all(root_);
         engine_ = std::make_unique<Engine>(EngineConfig{.roots = {.resources = WOBBLETREK_RESOURCES,
                                                                   .documents = root_ / "documents",
                                                                   .temporary = root_ / "tmp"},
                                                         .size = GetParam()});
-    }
-    void TearDown() override {
-        engine_.reset();
-        std::filesystem::remove_all(root_);
     }
 
     /// Writes the screen when asked to, and gives its pixels.
@@ -73,7 +66,8 @@ protected:
         return {pixel[0], pixel[1], pixel[2]};
     }
 
-    std::filesystem::path root_;
+    testing::ScratchFolder scratch_;
+    const std::filesystem::path root_ = scratch_.path();
     std::unique_ptr<Engine> engine_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/missing.h"
 #include "engine/core/runtime.h"
+#include "engine/core/text.h"
 #include "engine/system/folders.h"
 
 #include <AL/al.h>
@@ -92,10 +93,7 @@ std::shared_ptr<Device> openDevice(AudioOutput output) {
 }
 
 std::string lowerExtension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::ranges::transform(extension, extension.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return lower(path.extension().string());
 }
 
 bool throughModule(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #include "engine/net/network.h"
 
 #include "engine/core/runtime.h"
+#include "engine/core/text.h"
 #include "engine/system/files.h"
 #include "engine/system/url.h"
 
@@ -18,21 +19,6 @@ namespace {
 
 inline constexpr std::string_view USER_AGENT = "Wobbletrek/1.2.2";
 inline constexpr long CONNECT_TIMEOUT_MS = 10'000;
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 /// Why an address may not be fetched, or nothing when it may.
 std::optional<std::string> refusal(std::string_view address) {

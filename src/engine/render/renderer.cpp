@@ -439,6 +439,12 @@ struct Renderer::Impl {
         return count;
     }
 
+    /// Pieces turned away before they reach `add`: asked for, and culled.
+    void cull(int count = 1) {
+        current.pieces += count;
+        current.culled += count;
+    }
+
     void add(const DrawState& state, const Piece& piece) {
         ++current.pieces;
         const Transform& t = piece.transform;
@@ -1060,8 +1066,7 @@ void Renderer::fillRect(const DrawState& state, Box box, double cornerRadius, co
 void Renderer::strokeRect(const DrawState& state, Box box, double cornerRadius, double width,
                           Color color) {
     if (width <= 0) {
-        ++impl_->current.pieces;
-        ++impl_->current.culled;
+        impl_->cull();
         return;
     }
     impl_->add(state, {.transform = state.transform,
@@ -1080,8 +1085,7 @@ void Renderer::fillEllipse(const DrawState& state, Box box, const Paint& paint) 
 
 void Renderer::strokeEllipse(const DrawState& state, Box box, double width, Color color) {
     if (width <= 0) {
-        ++impl_->current.pieces;
-        ++impl_->current.culled;
+        impl_->cull();
         return;
     }
     impl_->add(state, {.transform = state.transform,
@@ -1096,8 +1100,7 @@ void Renderer::drawLine(const DrawState& state, Vec2 from, Vec2 to, double width
     const Vec2 along = to - from;
     const double length = along.length();
     if (length < TINY || width <= 0) {
-        ++impl_->current.pieces;
-        ++impl_->current.culled;
+        impl_->cull();
         return;
     }
     // Drawn as a rectangle lying along the line, in the line's own frame.
@@ -1115,8 +1118,7 @@ void Renderer::drawImage(const DrawState& state, const Texture& texture, Box sou
     Impl& m = *impl_;
     const GLuint name = m.textureOf(texture);
     if (name == 0 || source.width <= 0 || source.height <= 0) {
-        ++m.current.pieces;
-        ++m.current.culled;
+        m.cull();
         return;
     }
     const float w = float(texture.width()), h = float(texture.height());
@@ -1137,8 +1139,7 @@ void Renderer::drawText(const DrawState& state, const TextLayout& layout, const 
     const double onScreen = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
     const int pixels = int(std::lround(layout.fontSize * m.target.mapping.scale * onScreen));
     if (pixels < 1 || state.alpha <= 0) {
-        m.current.pieces += int(layout.lines.size());
-        m.current.culled += int(layout.lines.size());
+        m.cull(int(layout.lines.size()));
         return;
     }
     // Rasterised at a whole number of pixels; the box keeps the size that this gives.
@@ -1147,8 +1148,7 @@ void Renderer::drawText(const DrawState& state, const TextLayout& layout, const 
     for (const TextLine& words : layout.lines) {
         const TextEntry& entry = m.line(words.text, layout.family, layout.fontSize, pixels);
         if (entry.texture == 0) {
-            ++m.current.pieces;
-            ++m.current.culled;
+            m.cull();
             continue;
         }
         Box box{layout.box.left + words.origin.x, layout.box.top + words.origin.y,

@@ -1,5 +1,7 @@
 #include "engine/system/device.h"
 
+#include "engine/core/text.h"
+
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -76,9 +78,7 @@ std::string preferredLanguage(const Environment& environment) {
     if (!locale)
         return std::string(FALLBACK_LANGUAGE);
     // language[_territory][.codeset][@modifier]
-    std::string code = locale->substr(0, locale->find_first_of("_.@-"));
-    std::ranges::transform(code, code.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string code = lower(locale->substr(0, locale->find_first_of("_.@-")));
     const bool letters =
         std::ranges::all_of(code, [](unsigned char c) { return std::islower(c) != 0; });
     if (code.size() < 2 || code.size() > 3 || !letters || code == "c" || code == "posix")

@@ -18,6 +18,19 @@ SettingsError errorAt(std::string_view source, const toml::source_region& where,
     return SettingsError(fmt::format("{}:{}: {}", source, line, what), line);
 }
 
+/// The whole of `value` as a number, or nothing.
+template <typename Number>
+std::optional<Number> parsed(const std::optional<std::string>& value) {
+    if (!value)
+        return std::nullopt;
+    Number result{};
+    const char* last = value->data() + value->size();
+    const auto [end, error] = std::from_chars(value->data(), last, result);
+    if (error != std::errc() || end != last)
+        return std::nullopt;
+    return result;
+}
+
 void flatten(const toml::table& table, const std::string& prefix, std::string_view source,
              Settings& settings) {
     for (const auto& [key, node] : table) {
@@ -79,25 +92,11 @@ std::string Settings::text(std::string_view name, std::string_view fallback) con
 }
 
 std::optional<std::int64_t> Settings::integer(std::string_view name) const {
-    const auto value = text(name);
-    std::int64_t result = 0;
-    if (!value)
-        return std::nullopt;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), result);
-    if (error != std::errc() || end != value->data() + value->size())
-        return std::nullopt;
-    return result;
+    return parsed<std::int64_t>(text(name));
 }
 
 std::optional<double> Settings::number(std::string_view name) const {
-    const auto value = text(name);
-    double result = 0;
-    if (!value)
-        return std::nullopt;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), result);
-    if (error != std::errc() || end != value->data() + value->size())
-        return std::nullopt;
-    return result;
+    return parsed<double>(text(name));
 }
 
 std::optional<bool> Settings::flag(std::string_view name) const {

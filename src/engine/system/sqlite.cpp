@@ -177,10 +177,6 @@ bool SqliteDatabase::integrityOk(std::vector<std::string>* problems) {
     return sound;
 }
 
-std::int64_t SqliteDatabase::lastInsertId() const {
-    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
-}
-
 int SqliteDatabase::changes() const {
     return db_ ? sqlite3_changes(db_) : 0;
 }

@@ -65,8 +65,7 @@ public:
     /// True when `PRAGMA integrity_check` finds the file sound; `problems` gets its lines else.
     bool integrityOk(std::vector<std::string>* problems = nullptr);
 
-    /// The rowid of the last insert, and the rows that the last statement changed.
-    std::int64_t lastInsertId() const;
+    /// The rows that the last statement changed.
     int changes() const;
 
     /// The text of the last error of this connection.

@@ -1,5 +1,7 @@
 #include "engine/system/url.h"
 
+#include "engine/core/text.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -22,13 +24,6 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
 }
 
 } // namespace

@@ -30,7 +30,6 @@ bool VideoPlayer::load(std::string_view file, Folder folder) {
     video_.reset();
     sound_.reset();
     picture_.reset();
-    shown_ = 0;
     const auto path = services_.folders.existing(file, folder);
     if (!path) {
         services_.missing.add(file);
@@ -170,7 +169,6 @@ void VideoPlayer::tick(Millis now) {
     if (due) {
         lastPicture_ = due->time;
         picture_ = std::make_shared<const Texture>(std::move(due->pixels));
-        ++shown_;
         onPicture_(picture_);
     }
     if (unreported_ || pending_ || !playing_)

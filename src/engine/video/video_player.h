@@ -63,7 +63,6 @@ public:
     Size size() const { return size_; }
     /// The picture on show, or none before the first.
     const std::shared_ptr<const Texture>& picture() const { return picture_; }
-    int picturesShown() const { return shown_; }
 
     Signal<void(const VideoEvent&)> events;
 
@@ -95,7 +94,6 @@ private:
     /// The application time at which the video stood at 0, while it plays; else where it stands.
     Millis start_ = 0;
     Millis held_ = 0;
-    int shown_ = 0;
     bool playing_ = false;
     bool muted_ = false;
     bool finished_ = false;

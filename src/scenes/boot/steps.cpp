@@ -119,9 +119,6 @@ void loadTime(Services& s) {
 
 void loadDevice(Services& s) {
     s.gamestate.setDeviceState(s.engine.config().device != DeviceKind::simulator);
-    std::string model = s.device.model();
-    std::ranges::transform(model, model.begin(), [](unsigned char c) { return std::tolower(c); });
-    s.device.setModelSubdir(model.find("ipad") != std::string::npos ? "ipad" : "iphone");
     s.device.init();
 }
 

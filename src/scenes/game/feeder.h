@@ -96,8 +96,6 @@ public:
     /// The reset of an attempt: offsets, buffers and queues empty.
     void reset();
 
-    /// Queues for the tutorial, which lays out its own items.
-    void queueCollectable(PopulatorItem item) { objectsToAdd_.push_back(item); }
     const std::deque<PopulatorItem>& objectsToAdd() const { return objectsToAdd_; }
     const std::deque<TowerSpec>& towersToAdd() const { return towersToAdd_; }
 

@@ -140,13 +140,8 @@ public:
     GameScene(Group& view, Services& services);
     ~GameScene() override;
 
-    // The parts plug in after construction; a part not set does nothing.
-    void setPowers(std::unique_ptr<PowersPart> part) { powers_ = std::move(part); }
-    void setWaves(std::unique_ptr<WavesPart> part) { waves_ = std::move(part); }
+    /// Feeds the run through another feeder from now on; a test's own layout.
     void setFeeder(std::unique_ptr<FeederPart> part) { feeder_ = std::move(part); }
-    void setHud(std::unique_ptr<HudPart> part) { hud_ = std::move(part); }
-    void setRescue(std::unique_ptr<RescuePart> part) { rescue_ = std::move(part); }
-    void setWeapons(std::unique_ptr<WeaponsPart> part) { weapons_ = std::move(part); }
 
     // What the parts share.
     HudPart* hud() const { return hud_.get(); }

@@ -63,8 +63,6 @@ public:
 
     bool running() const { return running_; }
     std::optional<Gesture> current() const { return current_; }
-    /// Rings sent in the touch hint's current period.
-    int touchStep() const { return touchStep_; }
 
     void update(const FrameEvent& event);
 

@@ -84,9 +84,6 @@ public:
     OfferBanner& banner(RescueKind kind) {
         return kind == RescueKind::savingBoost ? *saving_ : *repair_;
     }
-    /// While the beam shines.
-    Group* tractorBeam() const { return beam_.get(); }
-    bool offerPending() const { return offerTimer_.active(); }
     ParticleLayer* sparks() const { return sparks_.get(); }
 
 private:

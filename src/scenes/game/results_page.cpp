@@ -853,15 +853,32 @@ void ResultsPage::shareResult(ShareButton& share, bool success) {
     updateTotal(static_cast<double>(services_.gamestate.getCredit()));
 }
 
-void ResultsPage::shareScoreOnFacebook() {
+void ResultsPage::startShare(ShareNetwork network, std::string_view name,
+                             const std::function<void()>& post) {
     ButtonGroup& buttons = scene_.buttons();
     buttons.disable();
+    if (networks_->reachable(network))
+        post();
+    else
+        alert(std::string(UNREACHABLE), "Cannot connect to " + std::string(name));
+    buttons.enable();
+}
+
+void ResultsPage::shareFailed(ShareButton& share, std::string title, std::string text) {
+    alert(std::move(title), std::move(text));
+    shareResult(share, false);
+}
+
+void ResultsPage::shareScoreOnFacebook() {
+    startShare(ShareNetwork::social, "Facebook", [this] { postOnFacebook(); });
+}
+
+void ResultsPage::shareScoreOnTwitter() {
+    startShare(ShareNetwork::microblog, "Twitter", [this] { postOnTwitter(); });
+}
+
+void ResultsPage::postOnFacebook() {
     GameVars& v = scene_.vars();
-    if (!networks_->reachable(ShareNetwork::social)) {
-        alert(std::string(UNREACHABLE), "Cannot connect to Facebook");
-        buttons.enable();
-        return;
-    }
     const int points = score(v, scene_.records().achievementVars.starPowerUsed);
     if (!v.actionShared) {
         const int pilot =
@@ -876,21 +893,20 @@ void ResultsPage::shareScoreOnFacebook() {
             v.actionShared = true;
         }
     }
-    if (!v.facebookScoreShared) {
-        v.facebookScoreShared = true;
-        if (auto payload = networks_->feedPayload(points)) {
-            networks_->postFeed(std::move(*payload), attempt_->guarded([this](bool success) {
-                if (!success)
-                    alert("Facebook Error", "Cannot submit to Facebook");
-                shareResult(facebook_, success);
-                scene_.buttons().enable();
-            }));
-        } else {
-            alert("Facebook Error", "Cannot post to Facebook");
-            shareResult(facebook_, false);
-        }
+    if (v.facebookScoreShared)
+        return;
+    v.facebookScoreShared = true;
+    auto payload = networks_->feedPayload(points);
+    if (!payload) {
+        shareFailed(facebook_, "Facebook Error", "Cannot post to Facebook");
+        return;
     }
-    buttons.enable();
+    networks_->postFeed(std::move(*payload), attempt_->guarded([this](bool success) {
+        if (!success)
+            alert("Facebook Error", "Cannot submit to Facebook");
+        shareResult(facebook_, success);
+        scene_.buttons().enable();
+    }));
 }
 
 void ResultsPage::hideBrowser() {
@@ -900,51 +916,41 @@ void ResultsPage::hideBrowser() {
     browser_->disable();
 }
 
-void ResultsPage::shareScoreOnTwitter() {
-    ButtonGroup& buttons = scene_.buttons();
-    buttons.disable();
+void ResultsPage::postOnTwitter() {
     GameVars& v = scene_.vars();
-    if (!networks_->reachable(ShareNetwork::microblog)) {
-        alert(std::string(UNREACHABLE), "Cannot connect to Twitter");
-        buttons.enable();
+    if (v.twitterScoreShared)
+        return;
+    const int points = score(v, scene_.records().achievementVars.starPowerUsed);
+    auto text = networks_->tweetText(points);
+    if (!text) {
+        shareFailed(twitter_, "Tweet Error", "Cannot tweet");
         return;
     }
-    if (!v.twitterScoreShared) {
-        const int points = score(v, scene_.records().achievementVars.starPowerUsed);
-        if (auto text = networks_->tweetText(points)) {
-            if (text->size() > p::MAX_TWEET_SIZE)
-                services_.log("TWEET TOO LONG: " + std::to_string(text->size()));
-            // An answer marks the tweet as sent for the whole visit; only while its attempt lasts
-            // does it hide the window, tell and pay.
-            const Life attempt = attempt_->life();
-            const auto answer = [this, attempt](bool success, bool failed) {
-                scene_.vars().twitterScoreShared = true;
-                if (!attempt.alive())
-                    return;
-                hideBrowser();
-                if (failed)
-                    alert("Twitter Error", "Cannot connect to Twitter");
-                shareResult(twitter_, success);
-                scene_.buttons().enable();
-            };
-            TwitterCallbacks callbacks{.twitterSuccess = guarded([answer] { answer(true, false); }),
-                                       .twitterFailed = guarded([answer] { answer(false, true); }),
-                                       .twitterCancel =
-                                           guarded([answer] { answer(false, false); })};
-            browser_->setCloseCallback(guarded([this](const TouchEvent&) { hideBrowser(); }));
-            browser_->setTitle("Twitter");
-            browser_->setVisibility(true);
-            browser_->enable();
-            browser_->loadPage(PageKind::microblog,
-                               attempt_->guarded([this, message = *text, callbacks] {
-                                   networks_->tweet(message, callbacks);
-                               }));
-        } else {
-            alert("Tweet Error", "Cannot tweet");
-            shareResult(twitter_, false);
-        }
-    }
-    buttons.enable();
+    if (text->size() > p::MAX_TWEET_SIZE)
+        services_.log("TWEET TOO LONG: " + std::to_string(text->size()));
+    // An answer marks the tweet as sent for the whole visit; only while its attempt lasts
+    // does it hide the window, tell and pay.
+    const Life attempt = attempt_->life();
+    const auto answer = [this, attempt](bool success, bool failed) {
+        scene_.vars().twitterScoreShared = true;
+        if (!attempt.alive())
+            return;
+        hideBrowser();
+        if (failed)
+            alert("Twitter Error", "Cannot connect to Twitter");
+        shareResult(twitter_, success);
+        scene_.buttons().enable();
+    };
+    TwitterCallbacks callbacks{.twitterSuccess = guarded([answer] { answer(true, false); }),
+                               .twitterFailed = guarded([answer] { answer(false, true); }),
+                               .twitterCancel = guarded([answer] { answer(false, false); })};
+    browser_->setCloseCallback(guarded([this](const TouchEvent&) { hideBrowser(); }));
+    browser_->setTitle("Twitter");
+    browser_->setVisibility(true);
+    browser_->enable();
+    browser_->loadPage(PageKind::microblog, attempt_->guarded([this, message = *text, callbacks] {
+        networks_->tweet(message, callbacks);
+    }));
 }
 
 void ResultsPage::checkRating() {

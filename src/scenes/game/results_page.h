@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wobbletrek {
@@ -164,7 +165,6 @@ public:
     const ShadowText& distanceText() const { return *distance_; }
     const ShadowText& coinsText() const { return *coins_; }
     const ShadowText& creditText() const { return *credit_; }
-    const ShadowText& scoreText() const { return *score_; }
     const ShadowText& levelHeader() const { return *levelHeader_; }
     const ShadowText& levelName() const { return *levelName_; }
     double progress() const { return progress_; }
@@ -207,7 +207,12 @@ private:
     void emitCrystalBurst(int type, Vec2 at);
     void emitSparks(Vec2 at);
     void emitConfetti();
+    /// Holds the page's buttons while `post` starts a share; an unreachable network only says so.
+    void startShare(ShareNetwork network, std::string_view name, const std::function<void()>& post);
+    void postOnFacebook();
+    void postOnTwitter();
     void shareResult(ShareButton& share, bool success);
+    void shareFailed(ShareButton& share, std::string title, std::string text);
     void hideBrowser();
     void alert(std::string title, std::string text);
     void onPress();

@@ -465,7 +465,7 @@ void RunFeed::addTower(const TowerSpec& spec) {
     const double half = W * 0.025 * layoutMetrics.tower_scale;
     const double x = spec.x;
     const double y = layoutMetrics.tower_hoffset;
-    const int type = spec.type == wobbletrek::TowerType::laser ? 2 : 1;
+    const TowerType type = spec.type;
     const int power = spec.degree;
     auto holder = std::make_shared<Weak<WorldObject>>();
     *holder = scene_.world()->parallax().addObject(

@@ -30,7 +30,6 @@ public:
     /// A coin takes the colour of another tier and turns.
     void changePower(int tier) override;
 
-    wobbletrek::ItemType itemType() const { return type_; }
     Color baseColor() const { return baseColor_; }
     /// Sizes the pictures so that the figure spans twice `half` at the world's scale 1.
     void fit(double half);

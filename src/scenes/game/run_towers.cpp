@@ -22,10 +22,10 @@ TowerMaker::TowerMaker(FigureServices services, ParticleSink& particles, double 
 
 TowerMaker::~TowerMaker() = default;
 
-DisplayObject* TowerMaker::make(Group& parent, int type, int power, WeaponCallbacks callbacks,
+DisplayObject* TowerMaker::make(Group& parent, TowerType type, int power, WeaponCallbacks callbacks,
                                 const TowerStart& start) {
-    std::unique_ptr<Tower> made =
-        kit_->newTower({.type = type, .power = power, .callbacks = std::move(callbacks)});
+    std::unique_ptr<Tower> made = kit_->newTower(
+        {.type = static_cast<int>(type), .power = power, .callbacks = std::move(callbacks)});
     if (!made)
         return nullptr;
     Tower& tower = parent.adopt(std::move(made));

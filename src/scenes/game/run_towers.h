@@ -5,6 +5,7 @@
 #include "actors/character.h"
 #include "actors/weapons.h"
 #include "world/parallax.h"
+#include "world/populator.h"
 
 #include <memory>
 #include <optional>
@@ -29,9 +30,8 @@ public:
     TowerMaker(FigureServices services, ParticleSink& particles, double scale);
     ~TowerMaker();
 
-    /// A missile (1) or laser (2) tower of power 1 to 3 in `parent`, engaged unless held back;
-    /// none without its sheet.
-    DisplayObject* make(Group& parent, int type, int power, WeaponCallbacks callbacks,
+    /// A tower of power 1 to 3 in `parent`, engaged unless held back; none without its sheet.
+    DisplayObject* make(Group& parent, TowerType type, int power, WeaponCallbacks callbacks,
                         const TowerStart& start);
     void dispose();
 

@@ -2,6 +2,7 @@
 #include "engine/core/missing.h"
 #include "engine/core/runtime.h"
 #include "engine/system/folders.h"
+#include "engine/system/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,6 @@ bool commandExists(const char* name) {
 /// A loopback device on a clock of its own: each frame polls the service, then mixes 1/30 s.
 class Mix : public ::testing::Test {
 protected:
-    Mix() {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
-    ~Mix() override { std::filesystem::remove_all(root); }
-
     Level frame() {
         clock += FRAME_TIME;
         runtime.runFrame(clock);
@@ -79,10 +74,8 @@ protected:
         return {loudest, quietest};
     }
 
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("wobbletrek-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testing::ScratchFolder scratch;
+    const std::filesystem::path root = scratch.path();
     Runtime runtime;
     Missing missing;
     Folders folders{{.resources = root, .documents = root, .temporary = root}};

@@ -7,22 +7,14 @@
 #include "engine/display/fonts.h"
 #include "engine/display/pictures.h"
 #include "engine/system/folders.h"
+#include "engine/system/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <random>
 
 namespace wobbletrek::testing {
-
-inline std::filesystem::path freshFolder() {
-    std::random_device seed;
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("wobbletrek-display-" + std::to_string(seed()) + std::to_string(seed()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 /// Premultiplied pixels of whatever `paint` gives each (x, y), or of one colour.
 inline Pixels picture(int width, int height,
@@ -41,14 +33,10 @@ inline Pixels plain(int width, int height, std::array<std::uint8_t, 4> colour) {
 
 struct DisplayTest : ::testing::Test {
     explicit DisplayTest(double pixelsPerUnit = 1)
-        : root(freshFolder()), folders({root, root / "documents", root / "temporary"}),
+        : folders({root, root / "documents", root / "temporary"}),
           display(runtime, folders, fonts, missing,
                   {.content = {480, 320}, .pixelsPerUnit = pixelsPerUnit}) {
         std::filesystem::create_directories(root / "documents");
-    }
-    ~DisplayTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     void write(const std::string& file, const Pixels& pixels) {
@@ -58,7 +46,8 @@ struct DisplayTest : ::testing::Test {
 
     Stage& stage() { return display.getCurrentStage(); }
 
-    std::filesystem::path root;
+    ScratchFolder scratch;
+    const std::filesystem::path root = scratch.path();
     Runtime runtime;
     Folders folders;
     Fonts fonts;

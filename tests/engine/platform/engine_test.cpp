@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/system/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +8,16 @@
 namespace wobbletrek {
 namespace {
 
-class EngineTest : public testing::Test {
+class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("engine-" + std::to_string(getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     EngineConfig config(const std::string& name = "a") const {
         return {.roots = {.resources = root_ / "resources",
                           .documents = root_ / name / "documents",
                           .temporary = root_ / name / "tmp"}};
     }
 
-    std::filesystem::path root_;
+    testing::ScratchFolder scratch_;
+    const std::filesystem::path root_ = scratch_.path();
 };
 
 /// Writes down every system event that the engine sends.

@@ -2,6 +2,7 @@
 #include "engine/platform/pressables.h"
 #include "engine/platform/single_instance.h"
 #include "engine/platform/viewport.h"
+#include "engine/system/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,17 +94,10 @@ TEST(Pressables, FindsLiveVisibleEnabledEntriesByNameOrCaption) {
     EXPECT_EQ(pressables.all().size(), 2u);
 }
 
-class SingleInstanceTest : public testing::Test {
+class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("instance-" + std::to_string(getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    testing::ScratchFolder scratch_;
+    const std::filesystem::path folder_ = scratch_.path();
 };
 
 TEST_F(SingleInstanceTest, ALaterLaunchHandsItsAddressToTheFirst) {

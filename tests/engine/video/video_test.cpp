@@ -1,6 +1,7 @@
 #include "engine/core/missing.h"
 #include "engine/core/runtime.h"
 #include "engine/system/folders.h"
+#include "engine/system/scratch_folder.h"
 #include "engine/video/video_player.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,6 @@ double loudness(const std::vector<float>& mix) {
 
 class Playback : public ::testing::Test {
 protected:
-    Playback() { std::filesystem::create_directories(root); }
-    ~Playback() override { std::filesystem::remove_all(root); }
-
     void runUntil(Millis until) {
         for (; clock <= until; clock += FRAME_TIME) {
             runtime.runFrame(clock);
@@ -51,10 +49,8 @@ protected:
         return pixels.rgba[middle];
     }
 
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("wobbletrek-video-" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    testing::ScratchFolder scratch;
+    const std::filesystem::path root = scratch.path();
     Runtime runtime;
     Missing missing;
     Folders folders{{.resources = root, .documents = root, .temporary = root}};

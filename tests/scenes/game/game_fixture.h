@@ -2,12 +2,10 @@
 // them.
 #pragma once
 
-#include "engine/display/pictures.h"
 #include "scenes/fixture.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/names.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace wobbletrek::testing_scenes {
@@ -21,9 +19,7 @@ protected:
     /// A player who has seen the tutorial, unless `tutorial`.
     GameScene& enter(bool tutorial = false) {
         Services& s = start();
-        s.director.changeScene(scenes::BOOT);
-        for (int frame = 0; frame < 600 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
-            runFor(FRAME_TIME);
+        runBoot(s);
         if (!tutorial)
             s.gamestate.setSwitchState("tutorial", 0);
         s.director.changeScene(scenes::GAME);
@@ -66,12 +62,7 @@ protected:
         }
     }
 
-    void shot(const std::string& name) {
-        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
-            if (auto pixels = engine().capture())
-                Pictures::encode(*pixels,
-                                 std::filesystem::path(folder) / ("game-" + name + ".png"));
-    }
+    void shot(const std::string& name) { writeShot("game-" + name); }
 
     Services* services_ = nullptr;
 };

@@ -204,10 +204,7 @@ TEST_F(GameSceneTest, APauseInTheEscapeLosesNoEscapeTime) {
 }
 
 TEST_F(GameSceneTest, HeldFingerLiftsTheHeroAndAQuickSwipeRightFiresAFullStar) {
-    GameScene& scene = enter();
-    runFor(600);
-    fly(scene, Skill::idle, 2 * FRAME_TIME);
-    runFor(6200);
+    GameScene& scene = enterPlay();
     ASSERT_EQ(state(scene).phase, "playing");
     const Vec2 centre = engine().display().contentCenter();
     const double low = scene.heroObject()->y;
@@ -229,10 +226,7 @@ TEST_F(GameSceneTest, HeldFingerLiftsTheHeroAndAQuickSwipeRightFiresAFullStar) {
 }
 
 TEST_F(GameSceneTest, AStarFiredWithTheMothershipOnTheHerosTailEarnsAlmost) {
-    GameScene& scene = enter();
-    runFor(600);
-    fly(scene, Skill::idle, 2 * FRAME_TIME);
-    runFor(6200);
+    GameScene& scene = enterPlay();
     ASSERT_EQ(state(scene).phase, "playing");
     // The mothership a hundredth of the chase behind the hero: the bar all but empty.
     scene.mothershipObject()->x = scene.heroObject()->x + game::mothershipArea.xoffset -
@@ -249,10 +243,7 @@ TEST_F(GameSceneTest, AStarFiredWithTheMothershipOnTheHerosTailEarnsAlmost) {
 }
 
 TEST_F(GameSceneTest, SwipesAreToldApartByLengthTimeAndDirection) {
-    GameScene& scene = enter();
-    runFor(600);
-    fly(scene, Skill::idle, 2 * FRAME_TIME);
-    runFor(6200);
+    GameScene& scene = enterPlay();
     ASSERT_EQ(state(scene).phase, "playing");
     const Vec2 c = engine().display().contentCenter();
     // The shorter side is 320: a swipe must pass 32 units.
@@ -387,10 +378,7 @@ TEST_F(GameSceneTest, TheHudShowsTheRunOnceTheEscapeIsOver) {
 }
 
 TEST_F(GameSceneTest, OnLevelTwoAWaveSendsASaucerIntoTheShootingLayer) {
-    GameScene& scene = enter();
-    runFor(600);
-    fly(scene, Skill::idle, 2 * FRAME_TIME);
-    runFor(6200);
+    GameScene& scene = enterPlay();
     ASSERT_EQ(state(scene).phase, "playing");
     auto* waves = dynamic_cast<game::Waves*>(scene.waves());
     ASSERT_NE(waves, nullptr) << "made with the shooting layer";

@@ -1,12 +1,9 @@
-#include "engine/display/pictures.h"
 #include "progress/configuration.h"
 #include "scenes/fixture.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/game/pause_page.h"
 #include "scenes/names.h"
 #include "widgets/button.h"
-
-#include <cstdlib>
 
 namespace wobbletrek::testing_scenes {
 namespace {
@@ -25,9 +22,7 @@ class PausePageTest : public ScenesTest {
 protected:
     GameScene& enter() {
         Services& s = start();
-        s.director.changeScene(scenes::BOOT);
-        for (int frame = 0; frame < 600 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
-            runFor(FRAME_TIME);
+        runBoot(s);
         s.gamestate.setSwitchState("tutorial", 0);
         s.director.changeScene(scenes::GAME);
         runFor(FRAME_TIME);
@@ -81,12 +76,7 @@ protected:
         return readRow(services_->database, name);
     }
 
-    void shot(const std::string& name) {
-        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
-            if (auto pixels = engine().capture())
-                Pictures::encode(*pixels,
-                                 std::filesystem::path(folder) / ("pause-" + name + ".png"));
-    }
+    void shot(const std::string& name) { writeShot("pause-" + name); }
 
     Services* services_ = nullptr;
 };

@@ -1,4 +1,3 @@
-#include "engine/display/pictures.h"
 #include "scenes/fixture.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/game/scoring.h"
@@ -36,9 +35,7 @@ protected:
     /// The scene as the first touch finds it.
     GameScene& enter(double startDate = 0) {
         Services& s = start(DeviceKind::android, true, std::nullopt, startDate);
-        s.director.changeScene(scenes::BOOT);
-        for (int frame = 0; frame < 600 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
-            runFor(FRAME_TIME);
+        runBoot(s);
         s.gamestate.setSwitchState("tutorial", 0);
         s.director.changeScene(scenes::GAME);
         runFor(600);
@@ -75,12 +72,7 @@ protected:
 
     bool shown(std::string_view name) { return engine().pressables().find(name).has_value(); }
 
-    void shot(const std::string& name) {
-        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
-            if (auto pixels = engine().capture())
-                Pictures::encode(*pixels,
-                                 std::filesystem::path(folder) / ("rescue-" + name + ".png"));
-    }
+    void shot(const std::string& name) { writeShot("rescue-" + name); }
 
     long long basePrice(int storeId) {
         return static_cast<long long>(services_->store.getItemDescriptor(storeId)->price);

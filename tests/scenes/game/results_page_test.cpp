@@ -1,4 +1,3 @@
-#include "engine/display/pictures.h"
 #include "progress/configuration.h"
 #include "scenes/fixture.h"
 #include "scenes/game/results_page.h"
@@ -9,7 +8,6 @@
 #include "widgets/browser_window.h"
 #include "widgets/button.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace wobbletrek::testing_scenes {
@@ -146,9 +144,7 @@ protected:
     /// type unlocked.
     GameScene& enter() {
         Services& s = start();
-        s.director.changeScene(scenes::BOOT);
-        for (int frame = 0; frame < 600 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
-            runFor(FRAME_TIME);
+        runBoot(s);
         s.gamestate.setSwitchState("tutorial", 0);
         s.gamestate.setUnlockedLevels(p::TOTAL_LEVELS);
         s.director.changeScene(scenes::GAME);
@@ -180,12 +176,7 @@ protected:
 
     std::string text(const ShadowText& shown) { return shown.getText(); }
 
-    void shot(const std::string& name) {
-        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
-            if (auto pixels = engine().capture())
-                Pictures::encode(*pixels,
-                                 std::filesystem::path(folder) / ("results-" + name + ".png"));
-    }
+    void shot(const std::string& name) { writeShot("results-" + name); }
 
     Services* services_ = nullptr;
     std::shared_ptr<NetworkLog> log_ = std::make_shared<NetworkLog>();

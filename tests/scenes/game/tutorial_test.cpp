@@ -1,4 +1,3 @@
-#include "engine/display/pictures.h"
 #include "scenes/fixture.h"
 #include "scenes/game/feeder.h"
 #include "scenes/game/game_scene.h"
@@ -9,7 +8,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -76,9 +74,7 @@ protected:
     /// A new player's first visit of the run, after a real boot.
     GameScene& enter() {
         Services& s = start();
-        s.director.changeScene(scenes::BOOT);
-        for (int frame = 0; frame < 600 && s.director.scene() != scenes::AFTER_BOOT; ++frame)
-            runFor(FRAME_TIME);
+        runBoot(s);
         s_ = &s;
         return reenter();
     }
@@ -156,12 +152,7 @@ protected:
             return *words;
         return "other";
     }
-    void shot(const std::string& name) {
-        if (const char* folder = std::getenv("WOBBLETREK_SHOTS"))
-            if (auto pixels = engine().capture())
-                Pictures::encode(*pixels,
-                                 std::filesystem::path(folder) / ("tutorial-" + name + ".png"));
-    }
+    void shot(const std::string& name) { writeShot("tutorial-" + name); }
 
     Services* s_ = nullptr;
     TestFeed* feed_ = nullptr;
