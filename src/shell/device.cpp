@@ -106,6 +106,7 @@ Device::Device(DeviceParts parts)
 void Device::init() {
     initialised_ = true;
     network_ = {};
+    performance_ = 0;
     fonts_.clear();
     hosts_.clear();
     musicChannels_.clear();

@@ -113,6 +113,8 @@ public:
     void setImageDensity(ImageDensity density);
     std::string_view getImageSuffix() const { return density_.suffix; }
     int getImageScale() const { return density_.scale; }
+    void setModelSubdir(std::string name) { modelSubdir_ = std::move(name); }
+    const std::string& getModelSubdir() const { return modelSubdir_; }
 
     /// Nothing for an empty name or before `init`.
     void addMusicChannel(std::string_view channel);
@@ -129,6 +131,9 @@ public:
     void setScreenOrientation(std::string_view name);
     const std::optional<std::string>& getScreenOrientation() const { return orientation_; }
 
+    void setPerformanceLevel(double level) { performance_ = level; }
+    double getPerformanceLevel() const { return performance_; }
+
     /// An empty code is not stored.
     void setDeviceCode(std::string_view code);
     /// The stored code, or a new one, then stored.
@@ -136,6 +141,9 @@ public:
 
     /// Where a point of the object's own coordinates lies in the content area; (0, 0) without one.
     static Vec2 getObjectAbsPos(const DisplayObject* object, Vec2 point = {});
+
+    static bool isNativeFacebookAvailable() { return true; }
+    static bool isNativeTwitterAvailable() { return true; }
 
 private:
     void heard(const Reachability& report);
@@ -161,8 +169,10 @@ private:
     std::vector<std::string> musicChannels_;
     std::vector<std::string> soundChannels_;
     ImageDensity density_;
+    std::string modelSubdir_;
     bool vibration_ = false;
     std::optional<std::string> orientation_;
+    double performance_ = 0;
     std::optional<double> latitude_;
     std::optional<double> longitude_;
     Listener locationListener_;

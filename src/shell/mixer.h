@@ -110,6 +110,7 @@ public:
     // Before `init`, and after `destroy`, every operation below but these four only logs.
     void init(MixerOptions options = {});
     bool isBackgroundMix() const { return background_; }
+    static int getMaxAudioChannels() { return Audio::CHANNELS; }
     /// Cancels delayed plays, stops every device channel, forgets channels and sounds.
     void destroy();
 

@@ -33,6 +33,8 @@ public:
     /// Takes a request out of the queue, or ends it if it has left; its callback is never called.
     void cancel(Id id);
 
+    /// The network watches hosts itself.
+    static bool canDetectNetworkStatusChanges() { return true; }
     /// `callback` hears the host's reachability as soon as it is known and on every change.
     void setStatusListener(std::string_view host, ReachabilityCallback callback);
 

@@ -43,6 +43,7 @@ public:
     Text& mainText() { return *main_; }
     /// Null without a shadow.
     Text* shadowText() { return shadow_; }
+    double shadowDistance() const { return distance_; }
     double shadowAngle() const { return angle_; }
 
 private:

@@ -55,6 +55,7 @@ public:
     void playClip(std::optional<std::string_view> name = std::nullopt);
     /// Stands on the first frame of that clip; without a name nothing changes.
     void stopClip(std::optional<std::string_view> name = std::nullopt);
+    void setClip(std::optional<std::string_view> name) { stopClip(name); }
     void pauseClip();
     void resumeClip();
     void pause() override { pauseClip(); }

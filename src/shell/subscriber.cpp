@@ -37,6 +37,11 @@ void Subscriber::dispose() {
     amount_ = 0;
 }
 
+bool Subscriber::isLive(std::string_view key) const {
+    const auto entry = std::ranges::find(entries_, key, &Entry::key);
+    return entry != entries_.end() && entry->live;
+}
+
 void Subscriber::dispatch(const FrameEvent& event) {
     // By key, since a handler may add keys or switch any key off, its own included.
     std::vector<std::string> keys;

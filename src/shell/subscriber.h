@@ -22,6 +22,7 @@ public:
     /// Forgets every key.
     void dispose();
 
+    bool isLive(std::string_view key) const;
     int amount() const { return amount_; }
 
 private:

@@ -71,6 +71,7 @@ public:
     void reset();
 
     void setOnPress(TouchCallback callback) { options_.onPress = std::move(callback); }
+    const TouchCallback& getOnPress() const { return options_.onPress; }
     void setOnRelease(TouchCallback callback) { options_.onRelease = std::move(callback); }
     const TouchCallback& getOnRelease() const { return options_.onRelease; }
     /// Call the callbacks as a touch would, when enabled; `release` hands over the phase "ended"

@@ -1,5 +1,6 @@
 #include "scenes/boot/steps.h"
 
+#include "engine/core/text.h"
 #include "progress/configuration.h"
 #include "progress/migration.h"
 #include "progress/values.h"
@@ -119,6 +120,8 @@ void loadTime(Services& s) {
 
 void loadDevice(Services& s) {
     s.gamestate.setDeviceState(s.engine.config().device != DeviceKind::simulator);
+    const std::string model = lower(s.device.model());
+    s.device.setModelSubdir(model.find("ipad") != std::string::npos ? "ipad" : "iphone");
     s.device.init();
 }
 
