@@ -185,8 +185,8 @@ void NotificationCenter::registerToken(const std::string& token) {
         {"timezone", p_.clock.zoneOffset(now)},
         {"device_type", p_.device.platform() == Platform::android ? 3 : 1},
     };
-    if (const auto language = p_.language ? p_.language() : std::nullopt)
-        request["language"] = *language;
+    if (const std::string& language = p_.translation.getLocale(); !language.empty())
+        request["language"] = language;
     p_.net.request({.method = "POST",
                     .url = *url,
                     .headers = {{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}},
