@@ -147,6 +147,8 @@ GameScene::GameScene(Group& view, Services& services)
     : Scene(view), services_(services), content_{services.engine.display().contentWidth(),
                                                  services.engine.display().contentHeight()},
       crew_(std::make_unique<Crew>()), impl_(std::make_unique<Impl>(services)) {
+    // The run's effects are decoded while the scene builds, not at their first play.
+    services_.mixer.prefetchSounds();
     Display& display = services_.engine.display();
     GameVars& v = vars();
     v.musicLevel = static_cast<int>(math::round(services_.mixer.getChannelVolume("music01") * 10));
