@@ -639,6 +639,7 @@ void GameScene::exitScene(std::string_view scene) {
     impl_->exiting = true;
     impl_->touchEnabled = false;
     impl_->ready = false;
+    unlockPendingModes();
     for (const char* channel : {"music01", "music02", "ambient", "effects"})
         services_.mixer.fadeOut(channel, CURTAIN_TIME);
     services_.transition.to(*impl_->fadeCurtain,
@@ -1066,6 +1067,17 @@ void GameScene::resumeGame() {
     services_.events.notify("resume_game");
 }
 
+void GameScene::unlockPendingModes() {
+    const auto unlock = [this](bool& pending, int item) {
+        if (!std::exchange(pending, false))
+            return;
+        services_.store.unlockItem(item, true);
+        services_.store.update();
+    };
+    unlock(vars().daynightToUnlock, parameters::STORE_POWERS_DAYNIGHTSIM);
+    unlock(vars().weatherToUnlock, parameters::STORE_POWERS_LOCALWEATHER);
+}
+
 void GameScene::restartGame() {
     GameVars& v = vars();
     if (rescue_)
@@ -1077,6 +1089,7 @@ void GameScene::restartGame() {
     for (const char* group :
          {"character", "collectable", "towers", "enemies", "friend", "milestones"})
         world_->parallax().removeGroup(group);
+    unlockPendingModes();
     *crew_ = Crew{};
     seats_.clear();
     tutorial_->reset();
