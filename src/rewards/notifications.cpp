@@ -6,6 +6,7 @@
 #include "progress/configuration.h"
 #include "progress/values.h"
 #include "shell/shadow_text.h"
+#include "shell/utils.h"
 
 #include <algorithm>
 
@@ -202,7 +203,7 @@ void NotificationCenter::registered(const std::string& token, UnixSeconds time,
     // again.
     if (!is2xx(response)) {
         log("push registration failed: " +
-            (response.isError ? response.error : "status " + std::to_string(response.status)));
+            (response.isError ? response.error : "status " + utils::numberText(response.status)));
         return;
     }
     p_.database.exec("UPDATE configuration SET value = ? WHERE name = ?",

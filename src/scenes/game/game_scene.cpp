@@ -23,6 +23,7 @@
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
+#include "shell/utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -597,7 +598,7 @@ void GameScene::enterScene() {
                                      {ItemType::life, "life"}}) {
         levels.setLevel(type, services_.gamestate.getItemPower(kind));
         services_.log("POWER LEVEL " + std::string(kind) + " -> " +
-                      std::to_string(levels.level(type)));
+                      utils::numberText(levels.level(type)));
     }
     v.power_levels = levels;
     resetAll();
@@ -718,7 +719,7 @@ void GameScene::resetRecords() {
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
     services_.log("LEVEL MAX PLACEHOLDERS --> #" +
-                  std::to_string(records_.placeholdersVars.maxInLevel));
+                  utils::numberText(records_.placeholdersVars.maxInLevel));
 }
 
 void GameScene::resetAll() {

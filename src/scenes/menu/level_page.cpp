@@ -504,7 +504,7 @@ void LevelPage::touchLevel(int level) {
         return;
     host_.buttons().disable();
     services_.gamestate.setLastLevelPlayed(level);
-    services_.log("PLAY LEVEL #" + std::to_string(level) + "!!!");
+    services_.log("PLAY LEVEL #" + utils::numberText(level) + "!!!");
     services_.events.notify("level_selected", EventDatum{double(level)});
     host_.changeScene(target::LOAD);
 }
