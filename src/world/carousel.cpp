@@ -11,8 +11,6 @@
 namespace wobbletrek {
 namespace {
 
-/// The world is this many screen heights wide, high and deep.
-constexpr double WORLD_SIZE = 300;
 constexpr double SHADE_OPACITY = 0.15;
 /// How far, in mask pixels, the base reaches up under the skyline. Every skyline is solid in its
 /// lowest five rows.

@@ -33,6 +33,9 @@ inline constexpr std::array<StripLook, 3> STRIPS{{
     {Strip::far, 0.66, 0.5, "far"},
 }};
 
+/// The world is this many screen heights wide, high and deep.
+inline constexpr double WORLD_SIZE = 300;
+
 /// Masks are 512 by 128 pixels at image scale 1.
 inline constexpr double MASK_WIDTH = 512;
 inline constexpr double MASK_HEIGHT = 128;

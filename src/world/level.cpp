@@ -75,6 +75,7 @@ World::World(WorldParts parts, double startX)
     parallax().setLightIntensity(light_);
     parallax().setAirColors(colors_.top, colors_.bottom);
     parallax().setAirDensity(density_);
+    addNightSky();
     buildOverlays();
 }
 
@@ -102,6 +103,7 @@ void World::recolour() {
     light_ = parts_.weather.getLightIntensity(query);
     density_ = parts_.weather.getAirDensity();
     sky_->setColor(newGradient(colors_.top, colors_.bottom, GradientDirection::down));
+    showNight();
     if (!carousel_)
         return;
     parallax().setLightIntensity(light_);
@@ -153,6 +155,7 @@ void World::buildOverlays() {
         }
     }
 
+    showNight();
     rain_.reset();
     if (hasRain(*condition_))
         if (const auto sheet = parts_.sprites.grabSheet(rainSheet()))
@@ -253,6 +256,35 @@ void World::addRain() {
         .mode = WorldMode::pinned,
         .blockId = -2,
     });
+}
+
+void World::addNightSky() {
+    const Size content = content_;
+    Display& display = parts_.display;
+    WorldObject* night = parallax().addObject({
+        .create = guarded([this, content, &display](Group& parent) -> DisplayObject* {
+            NightSky& sky = parent.add<NightSky>(display, content);
+            nightSky_ = sky;
+            return &sky;
+        }),
+        .destroy = {},
+        .x = 0,
+        .y = 0,
+        .z = NIGHT_SKY_DEPTH_SHARE * WORLD_SIZE * content_.height,
+        .xMin = 0,
+        .xMax = content_.width,
+        .yMin = 0,
+        .yMax = content_.height,
+        .mode = WorldMode::pinned,
+        .blockId = -3,
+    });
+    if (night)
+        showNight();
+}
+
+void World::showNight() {
+    if (NightSky* sky = nightSky_.get())
+        sky->show(nightShare(colors_), condition_ && cloudLook(*condition_).has_value());
 }
 
 void World::createLevel(int order, int terrain, int nextTerrain) {

@@ -243,6 +243,49 @@ TEST_F(LevelWorld, CloudsDriftAndWrapRoundTheCamera) {
     }
 }
 
+TEST_F(LevelWorld, StarsComeOutAsTheSkyDarksAndFadeWithTheLight) {
+    struct Case {
+        int hour;
+        double share;
+    };
+    for (const Case& c : {Case{12, 0}, Case{20, 0}, Case{23, 1}, Case{3, 1}, Case{8, 0}}) {
+        SCOPED_TRACE(c.hour);
+        EXPECT_NEAR(nightShare(weather.getSkyColors({.offsetHours = c.hour - 12})), c.share, 1e-9);
+    }
+    // Between the last light and the dark they come out by degrees.
+    const double dusk = nightShare(weather.getSkyColors({.offsetHours = 9, .offsetMinutes = 40}));
+    EXPECT_GT(dusk, 0);
+    EXPECT_LT(dusk, 1);
+
+    World& world = makeWorld();
+    ASSERT_TRUE(world.nightSky());
+    world.setCurrentTimeOffset(0, 0);
+    EXPECT_EQ(world.nightSky()->shown(), 0);
+    world.setCurrentTimeOffset(12, 0);
+    EXPECT_EQ(world.nightSky()->shown(), 1);
+    EXPECT_EQ(world.nightSky()->getTransparency(), 1);
+    // Deeper than the distant landmarks, so behind every figure, and nearer than the far ridge.
+    world.createLevel(1, 1, 1);
+    world.moveCamera({0, 0, -375});
+    ParallaxWorld& parallax = world.parallax();
+    const auto place = [&](const DisplayObject* object) {
+        for (int i = 1; i <= parallax.numChildren(); ++i)
+            if (&parallax.child(i) == object)
+                return i;
+        return 0;
+    };
+    const int stars = place(world.nightSky());
+    for (const WorldObject* block : group(world, "level1")) {
+        if (!block->created())
+            continue;
+        if (block->z > 100 * 320) {
+            EXPECT_LT(place(block->displayObject()), stars);
+        } else {
+            EXPECT_GT(place(block->displayObject()), stars);
+        }
+    }
+}
+
 TEST_F(LevelWorld, LightningFlashesOnceAndSettlesBack) {
     weatherMode("fog");
     World& world = makeWorld();
