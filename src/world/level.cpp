@@ -206,11 +206,14 @@ void World::addCloud(const CloudLook& look, int row, int column, double lift, co
     if (!cloud)
         return;
     // Each row drifts left and wraps round the camera, three pieces wide. The piece keeps its
-    // true place and stands at the nearest whole pixel to it.
+    // true place and stands at the nearest whole pixel to it; its right edge stands where its
+    // neighbour's left one does, on a whole pixel too, whatever the camera's depth. Translucent
+    // pieces whose smoothed edges share a pixel let the sky through there: a hairline that moves
+    // with the drift.
     Weak<WorldObject> handle(cloud);
     const double span = CLOUD_COLUMNS * width;
-    cloud->update = guarded([this, handle, span, width, scale, pixels, drift = look.drift,
-                             along = x]() mutable {
+    cloud->update = guarded([this, handle, span, width, height, scale, pixels, imageScale,
+                             drift = look.drift, along = x]() mutable {
         WorldObject* piece = handle.get();
         if (!piece)
             return;
@@ -220,7 +223,14 @@ void World::addCloud(const CloudLook& look, int row, int column, double lift, co
         while (along + width > camera_.x + span)
             along -= span;
         const double perPixel = piece->scaling().value_or(scale) * pixels;
-        piece->move(camera_.x + math::round((along - camera_.x) * perPixel) / perPixel, piece->y);
+        const double left = math::round((along - camera_.x) * perPixel);
+        const double right = math::round((along + width - camera_.x) * perPixel);
+        piece->move(camera_.x + left / perPixel, piece->y);
+        if (auto* shown = dynamic_cast<Rect*>(piece->displayObject())) {
+            const double fitted = (right - left) / perPixel;
+            shown->setSize({fitted, height});
+            shown->setMaskScaleX(fitted / (MASK_WIDTH * imageScale - 1));
+        }
     });
 }
 

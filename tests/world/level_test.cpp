@@ -243,6 +243,37 @@ TEST_F(LevelWorld, CloudsDriftAndWrapRoundTheCamera) {
     }
 }
 
+TEST_F(LevelWorld, TheCloudsOfARowMeetOnWholePixelsWhereverTheCameraStands) {
+    // Drawn at another depth than the camera's start, a row's pieces still meet edge to edge on
+    // one pixel boundary: translucent edges that share a pixel show the sky as a hairline.
+    weatherMode("hurricane");
+    World& world = makeWorld();
+    world.refreshWorld();
+    for (const double z : {-375.0, -3750.0, -1234.5}) {
+        SCOPED_TRACE(z);
+        for (int step = 1; step <= 3; ++step)
+            world.moveCamera({step * 77.7, 0, z});
+        std::map<double, std::vector<const WorldObject*>> rows;
+        for (const WorldObject* cloud : group(world, "weather"))
+            if (cloud->created())
+                rows[cloud->z].push_back(cloud);
+        ASSERT_FALSE(rows.empty());
+        for (auto& [depth, pieces] : rows) {
+            std::ranges::sort(pieces, {}, &WorldObject::x);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const double s = *pieces[i]->scaling();
+                const double left = (pieces[i]->x - 3 * 77.7) * s;
+                const double width = pieces[i]->displayObject()->getWidth() * s;
+                EXPECT_NEAR(left, std::round(left), 1e-6);
+                EXPECT_NEAR(width, std::round(width), 1e-6);
+                if (i + 1 < pieces.size()) {
+                    EXPECT_NEAR(left + width, (pieces[i + 1]->x - 3 * 77.7) * s, 1e-6);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(LevelWorld, StarsComeOutAsTheSkyDarksAndFadeWithTheLight) {
     struct Case {
         int hour;
