@@ -90,11 +90,19 @@ class Mask {
 public:
     Mask(std::string about) : about_(std::move(about)) {}
 
+    /// Every ground of this kind of strip meets this height at the mask's edges, easing into it
+    /// over `reach` pixels, so that where one level's strip ends and the next one's begins the
+    /// land carries on without a step.
+    void settleEdges(double height, double reach) {
+        edge_ = height;
+        reach_ = reach;
+    }
+
     /// The land under a profile, solid down to the bottom edge.
     void ground(const std::function<double(double)>& y, double step = 2) {
         std::string d = "M0," + num(H + 1);
         for (double x = 0; x <= W + 0.01; x += step) {
-            d += " L" + num(x) + "," + num(y(x));
+            d += " L" + num(x) + "," + num(settled(x, y(x)));
         }
         d += " L" + num(W) + "," + num(H + 1) + "Z";
         body_ += "<path d=\"" + d + "\"/>\n";
@@ -170,6 +178,15 @@ public:
     }
 
 private:
+    double settled(double x, double y) const {
+        if (reach_ <= 0) {
+            return y;
+        }
+        double t = std::clamp(std::min(x, W - x) / reach_, 0.0, 1.0);
+        double ease = t * t * (3 - 2 * t);
+        return edge_ + (y - edge_) * ease;
+    }
+
     void element(const std::string& open, bool hole) {
         body_ += open + (hole ? " fill=\"#000\"/>\n" : "/>\n");
         if (soft_ && !hole) {
@@ -196,6 +213,8 @@ private:
     }
 
     std::string about_;
+    double edge_ = 0;
+    double reach_ = 0;
     std::string rims_[2];
     std::string body_;
     bool soft_ = false;
@@ -1323,6 +1342,10 @@ int main(int argc, char** argv) {
         Mask near("near plants and props of level " + std::to_string(level));
         Mask distant("distant landmarks of level " + std::to_string(level));
         Mask far("far ridge of level " + std::to_string(level));
+        // The heights at which every level's strips meet the next level's.
+        near.settleEdges(114, 40);
+        distant.settleEdges(107, 48);
+        far.settleEdges(86, 72);
         levels[i](near, distant, far);
         const std::filesystem::path stages = out / "stages" / "mask";
         auto name = [](int n) { return std::to_string(n) + ".svg"; };
