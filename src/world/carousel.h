@@ -51,7 +51,7 @@ struct LevelStrips {
 };
 
 /// A level's colour at a world x: its own for most of its length, turning to the next level's
-/// towards its end.
+/// towards its end, through hues as bright as the two and never through grey.
 Color rampColor(double x, double offset, double width, Color start, Color end);
 
 /// The name of the parallax group that holds the blocks of the level of that order.

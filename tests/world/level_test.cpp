@@ -111,6 +111,17 @@ TEST_F(LevelWorld, TheRampKeepsTheLevelsColourUntilNearItsEnd) {
     EXPECT_EQ(rampColor(0, 0, 100, BLACK, WHITE), BLACK);
     EXPECT_EQ(rampColor(100, 0, 100, BLACK, WHITE), WHITE);
     EXPECT_EQ(rampColor(150, 0, 100, BLACK, WHITE), WHITE);
+    // Halfway through its turn, level 1's green on its way to level 2's purple: mixed channel by
+    // channel it would be a grey (40, 35, 37.5); it stays a colour, no lighter than either end.
+    const Color green = parameters::TERRAINS[0].color;
+    const Color purple = parameters::TERRAINS[1].color;
+    const Color half = rampColor(100 * std::pow(0.5, 0.25), 0, 100, green, purple);
+    const auto spread = [](Color c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    };
+    EXPECT_GT(spread(half), 0.5 * std::min(spread(green), spread(purple)))
+        << half.r << " " << half.g << " " << half.b;
+    EXPECT_LE(std::max({half.r, half.g, half.b}), 80);
 
     // A menu world's level turns to itself: one colour from end to end.
     World& world = makeWorld();
