@@ -13,6 +13,9 @@
 #include "shell/utils.h"
 
 #include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
 
 namespace wobbletrek::testing_scenes {
 namespace {
@@ -61,6 +64,25 @@ TEST_F(GameSceneTest, AnIdleHeroEscapesAndIsLost) {
         runFor(FRAME_TIME);
     ASSERT_EQ(state(scene).phase, "gameover");
     EXPECT_TRUE(services_->phone.idleTimer()) << "the screen may dim on the results";
+}
+
+TEST_F(GameSceneTest,
+       UpToTheTitlePageOnlyTheMenuTuneAndTheAmbientLoopAreReadAndTheRunDecodesAhead) {
+    Services& s = start();
+    runBoot(s);
+    runFor(2000);
+    ASSERT_EQ(s.director.scene(), scenes::MENU);
+    const auto path = [&](const std::string& id) { return s.mixer.soundFile(id).value().path; };
+    const auto& read = engine().audio().filesRead();
+    EXPECT_EQ(read, (std::set<std::string, std::less<>>{
+                        path("MENULOOP_INDEX"),
+                        path(s.gamestate.getLoopIndex(s.gamestate.getLastLevelPlayed()))}));
+
+    s.director.changeScene(scenes::GAME);
+    runFor(FRAME_TIME);
+    // The run's short effects are being decoded before their first play.
+    for (const char* id : {"COIN_SOUND_INDEX", "HIT_SOUND_INDEX", "CHARACTER_YUPPIE_SOUND_INDEX"})
+        EXPECT_TRUE(read.contains(path(id))) << id;
 }
 
 TEST_F(GameSceneTest, AThunderstormFlashesEveryTwelveToTwentyFourSecondsAndACalmSkyNever) {
