@@ -86,7 +86,7 @@ public:
 private:
     Group* group_;
     Image* glow_;
-    Rect* fill_;
+    Image* fill_;
     Image* marker_;
     Color fillColor_ = WHITE;
     Color glowColor_ = WHITE;
