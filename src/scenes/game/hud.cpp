@@ -313,6 +313,11 @@ Hud::~Hud() {
     crystals_->dispose();
 }
 
+double Hud::topRowBottom() {
+    return std::max(chase_->group().contentBounds().bottom(),
+                    crystals_->group().contentBounds().bottom());
+}
+
 void Hud::updateDistance(double shown) {
     distance_->updateCounter(shown);
 }

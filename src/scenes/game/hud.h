@@ -144,6 +144,9 @@ public:
     void updatePower(double p, bool ready) override;
 
     Group& group() { return *group_; }
+    /// The lowest edge of the chase bar and the crystal slots, the row along the top: what a
+    /// banner dropping from the top must stay below.
+    double topRowBottom();
     ChaseBar& chaseBar() { return *chase_; }
     Counter& distanceCounter() { return *distance_; }
     Counter& coinsCounter() { return *coins_; }
