@@ -29,13 +29,16 @@ find_soundfont() {
 # beds played at gain 0.1 are as loud as a file can be made and still land near -64 dB, so the
 # tune sits no higher than about 20 dB over them and carries the run at that level: what sounds
 # for a second or more (a power-up's hum, an engine, the laser) sits just under it, so it never
-# buries the tune, and the short effects and the voices strike a few decibels over it.
+# buries the tune, and the short effects and the voices strike a few decibels over it. The coin
+# rings at every catch, and a trail of coins restarts it so fast that its onsets run together into
+# a layer of their own: it strikes lower, so that layer stays under the tune.
 group_level() {
     case $1 in
     music) echo -46 ;;
     ambience) echo -64 ;;
     held) echo -46 ;;
     effect) echo -34 ;;
+    pickup) echo -38 ;;
     interface) echo -36 ;;
     voice) echo -34 ;;
     *) fail "unknown group $1" ;;
