@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "engine/platform/png.h"
+#include "legibility.h"
 #include "state.h"
 #include "stats.h"
 
@@ -139,6 +140,12 @@ void Driver::execute(const Command& command) {
     else if (verb == "state") {
         expectWords(words, 1, 1, "state");
         answerLine(state(engine_));
+    } else if (verb == "legibility") {
+        expectWords(words, 1, 1, "legibility");
+        const nlohmann::json found = legibility(engine_);
+        if (found.is_null())
+            throw Failure("there is no renderer to draw the screen with");
+        answerLine(found);
     } else if (verb == "bench")
         bench(words);
     else
