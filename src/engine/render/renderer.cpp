@@ -893,6 +893,100 @@ struct Renderer::Impl {
         recording.vertices = std::move(out);
     }
 
+    /// Leaves out what opaque quads drawn later hide: walking back from the last quad, it keeps
+    /// for each column of the target the row from which every pixel down to the bottom is already
+    /// covered, and cuts each upright quad off there (a wide one band by band). Whatever blend an
+    /// earlier quad has, an opaque one drawn without blending over it replaces its pixels.
+    void leaveOutHidden() {
+        const int x0 = target.clipX, width = target.clipWidth;
+        const int bottom = target.clipY + target.clipHeight;
+        if (width <= 0 || std::ranges::none_of(recording.batches, [&](const Batch& b) {
+                return b.quads > 0 && b.blend == BlendMode::normal;
+            })) {
+            return;
+        }
+        std::vector<int> covered(std::size_t(width), bottom);
+        // The pixel centres inside [from, to): from the first to one past the last.
+        const auto centres = [](double from, double to) {
+            return std::pair{int(std::ceil(from - 0.5)), int(std::ceil(to - 0.5))};
+        };
+        std::vector<Vertex> kept;
+        std::vector<std::pair<std::size_t, int>> counts;
+        for (std::size_t b = recording.batches.size(); b-- > 0;) {
+            const Batch& batch = recording.batches[b];
+            const std::size_t before = kept.size();
+            for (int q = batch.firstQuad + batch.quads; q-- > batch.firstQuad;) {
+                const Vertex* v = &recording.vertices[std::size_t(q) * 4];
+                if (!upright(v)) {
+                    kept.insert(kept.end(), std::make_reverse_iterator(v + 4),
+                                std::make_reverse_iterator(v));
+                    continue;
+                }
+                const double left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
+                const double top = std::min(v[0].y, v[3].y), low = std::max(v[0].y, v[3].y);
+                const auto [c0, c1] = centres(left, right);
+                const auto [r0, r1] = centres(top, low);
+                const int from = std::max(c0 - x0, 0), to = std::min(c1 - x0, width);
+                if (from >= to || r0 >= r1) {
+                    continue;
+                }
+                // Wide quads in bands, so that a gap in front hides only its own band's rows.
+                const int band = right - left > 2 * MASK_BAND ? MASK_BAND : to - from;
+                std::vector<std::array<Vertex, 4>> parts;
+                for (int start = from; start < to; start += band) {
+                    const int end = std::min(start + band, to);
+                    const int cut =
+                        *std::max_element(covered.begin() + start, covered.begin() + end);
+                    if (cut <= r0) {
+                        continue;
+                    }
+                    const double l = band == to - from ? left : std::max(left, double(start + x0));
+                    const double r = band == to - from ? right : std::min(right, double(end + x0));
+                    const double b2 = cut < r1 ? double(cut) : low;
+                    if (l == left && r == right && b2 == low) {
+                        parts.push_back({v[0], v[1], v[2], v[3]});
+                        continue;
+                    }
+                    const auto across = [&](double x) {
+                        return float((x - v[0].x) / (v[1].x - v[0].x));
+                    };
+                    const auto down = [&](double y) {
+                        return float((y - v[0].y) / (v[3].y - v[0].y));
+                    };
+                    const float s0 = std::min(across(l), across(r)),
+                                s1 = std::max(across(l), across(r));
+                    const float t0 = std::min(down(top), down(b2)),
+                                t1 = std::max(down(top), down(b2));
+                    const auto at = [&](float s, float d) {
+                        return between(between(v[0], v[1], s), between(v[3], v[2], s), d);
+                    };
+                    parts.push_back({at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)});
+                }
+                if ((int(v[0].flags) & QUAD_OPAQUE) != 0) {
+                    for (int c = from; c < to; ++c) {
+                        if (r1 >= covered[std::size_t(c)]) {
+                            covered[std::size_t(c)] = std::min(covered[std::size_t(c)], r0);
+                        }
+                    }
+                }
+                for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+                    kept.insert(kept.end(), it->rbegin(), it->rend());
+                }
+            }
+            counts.emplace_back(b, int((kept.size() - before) / 4));
+        }
+        // Back into drawing order: the quads were kept from the last, corners reversed too.
+        std::reverse(kept.begin(), kept.end());
+        int first = 0;
+        for (auto it = counts.rbegin(); it != counts.rend(); ++it) {
+            Batch& batch = recording.batches[it->first];
+            batch.firstQuad = first;
+            batch.quads = it->second;
+            first += it->second;
+        }
+        recording.vertices = std::move(kept);
+    }
+
     void ensureIndices(int quads) {
         if (quads <= indexedQuads) {
             return;
@@ -930,6 +1024,9 @@ struct Renderer::Impl {
                   target.clipWidth, target.clipHeight);
         std::vector<float> texels = foldRuns();
         foldIntoColours();
+        if (options.specialise) {
+            leaveOutHidden();
+        }
         uploadRamp(std::move(texels));
         const int quads = int(recording.vertices.size() / 4);
         ensureIndices(quads);

@@ -1,6 +1,7 @@
 // Programs made for what each quad needs give the picture of the general program: the inside of a
 // rectangle without the distance edge or blending, the parts of a piece where its mask covers
-// whole without the mask, and as many mask reads as a piece has masks.
+// whole without the mask, and as many mask reads as a piece has masks; and what opaque quads hide
+// is left out.
 #include "canvas_fixture.h"
 
 #include <algorithm>
@@ -47,6 +48,10 @@ const std::vector<Scene> SCENES{
          c.fillRect({.transform = Transform{-1, 0, 0, 1, 560, 0}}, {3.3, 3.3, 100, 60}, 0,
                     newGradient({10, 200, 30}, {250, 250, 0}, GradientDirection::left));
          c.fillRect(plain(), {300.5, 10.5, 80, 80}, 6, Paint{0, 0, 0});
+         // Hidden in part and whole by the opaque rectangles over them.
+         c.fillEllipse(plain(0.5), {0, 280, 569, 80}, Paint{0, 250, 250});
+         c.fillRect(plain(), {-20, 290.5, 600, 40}, 0, Paint{90, 60, 30});
+         c.fillRect(plain(), {150, 240, 60, 20.5}, 0, Paint{255, 255, 0});
          c.fillEllipse(plain(), {380.2, 100.1, 90, 60}, Paint{250, 250, 250});
          c.strokeRect(plain(), {200.4, 260.4, 100, 40}, 0, 3, Color{90, 0, 0});
      }},
