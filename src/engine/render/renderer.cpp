@@ -549,12 +549,17 @@ struct Renderer::Impl {
         } else {
             parts.insert(parts.end(), quad.begin(), quad.end());
         }
-        if (options.trimToMasks && batch.maskCount == 1 && upright(quad.data())) {
+        // Each mask hides what lies above its cover, whatever the others show; the parts where a
+        // mask covers whole draw without it only where it is the piece's one mask.
+        const int trimmedBy = options.specialise ? batch.maskCount : std::min(batch.maskCount, 1);
+        for (int i = 0;
+             options.trimToMasks && batch.maskCount >= 1 && i < trimmedBy && upright(quad.data());
+             ++i) {
             std::vector<Vertex> whole;
             whole.swap(parts);
             for (std::size_t q = 0; q < whole.size(); q += 4) {
-                trimToMask({whole[q], whole[q + 1], whole[q + 2], whole[q + 3]}, batch.masks[0],
-                           opaque, parts);
+                trimToMask({whole[q], whole[q + 1], whole[q + 2], whole[q + 3]}, batch.masks[i],
+                           batch.maskCount == 1, opaque, parts);
             }
         }
         const int quads = int(parts.size() / 4);
@@ -659,12 +664,13 @@ struct Renderer::Impl {
         }
     }
 
-    /// Adds an upright quad under one upright mask as strips, one a band of the mask's columns,
+    /// Adds an upright quad under an upright mask as strips, one a band of the mask's columns,
     /// each starting a little above the band's highest covered row: above that the mask hides
-    /// every pixel, and on a software renderer a hidden pixel costs what a shown one does.
+    /// every pixel, and on a software renderer a hidden pixel costs what a shown one does. With
+    /// `solidApart`, the parts where the mask covers whole are set apart (splitSolid).
     /// Returns the strips added; none where the mask hides the whole quad.
-    int trimToMask(const std::array<Vertex, 4>& v, const MaskSlot& mask, bool opaque,
-                   std::vector<Vertex>& out) {
+    int trimToMask(const std::array<Vertex, 4>& v, const MaskSlot& mask, bool solidApart,
+                   bool opaque, std::vector<Vertex>& out) {
         const auto whole = [&] {
             out.insert(out.end(), v.begin(), v.end());
             return 1;
@@ -714,7 +720,7 @@ struct Renderer::Impl {
             const auto at = [&](float s, float t) {
                 return between(between(v[0], v[1], s), between(v[3], v[2], s), t);
             };
-            if (options.specialise) {
+            if (options.specialise && solidApart) {
                 added += splitSolid(v, m, mt, k, reach, {left, right, top, y1}, opaque, out);
                 continue;
             }
