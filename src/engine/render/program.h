@@ -39,8 +39,9 @@ struct Vertex {
 inline constexpr int QUAD_EDGE = 1;
 /// Every pixel of the quad ends opaque whatever lies under it, so it may draw without blending.
 inline constexpr int QUAD_OPAQUE = 2;
-/// The quad lies where its masks cover whole, so it draws without them.
-inline constexpr int QUAD_UNMASKED = 4;
+/// The quad lies where the mask of the first slot covers whole, so it draws without it; shifted
+/// by a slot's number, the same for that slot's mask.
+inline constexpr int QUAD_WITHOUT_MASK = 4;
 
 /// A piece's program has only what its quads need: on a software renderer every step of the
 /// fragment shader costs on each pixel.

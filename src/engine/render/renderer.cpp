@@ -549,17 +549,17 @@ struct Renderer::Impl {
         } else {
             parts.insert(parts.end(), quad.begin(), quad.end());
         }
-        // Each mask hides what lies above its cover, whatever the others show; the parts where a
-        // mask covers whole draw without it only where it is the piece's one mask.
-        const int trimmedBy = options.specialise ? batch.maskCount : std::min(batch.maskCount, 1);
+        // Each mask hides what lies above its cover, whatever the others show, and where it
+        // covers whole the quad draws without it.
+        const int trimmedBy = options.specialise ? batch.maskCount : batch.maskCount == 1 ? 1 : 0;
         for (int i = 0;
              options.trimToMasks && batch.maskCount >= 1 && i < trimmedBy && upright(quad.data());
              ++i) {
             std::vector<Vertex> whole;
             whole.swap(parts);
             for (std::size_t q = 0; q < whole.size(); q += 4) {
-                trimToMask({whole[q], whole[q + 1], whole[q + 2], whole[q + 3]}, batch.masks[i],
-                           batch.maskCount == 1, opaque, parts);
+                trimToMask({whole[q], whole[q + 1], whole[q + 2], whole[q + 3]}, batch.masks[i], i,
+                           batch.maskCount, opaque, parts);
             }
         }
         const int quads = int(parts.size() / 4);
@@ -664,12 +664,12 @@ struct Renderer::Impl {
         }
     }
 
-    /// Adds an upright quad under an upright mask as strips, one a band of the mask's columns,
-    /// each starting a little above the band's highest covered row: above that the mask hides
-    /// every pixel, and on a software renderer a hidden pixel costs what a shown one does. With
-    /// `solidApart`, the parts where the mask covers whole are set apart (splitSolid).
-    /// Returns the strips added; none where the mask hides the whole quad.
-    int trimToMask(const std::array<Vertex, 4>& v, const MaskSlot& mask, bool solidApart,
+    /// Adds an upright quad under the upright mask of slot `slot` (of `masks`) as strips, one a
+    /// band of the mask's columns, each starting a little above the band's highest covered row:
+    /// above that the mask hides every pixel, and on a software renderer a hidden pixel costs
+    /// what a shown one does. Specialised, the parts where the mask covers whole are set apart
+    /// (splitSolid). Returns the strips added; none where the mask hides the whole quad.
+    int trimToMask(const std::array<Vertex, 4>& v, const MaskSlot& mask, int slot, int masks,
                    bool opaque, std::vector<Vertex>& out) {
         const auto whole = [&] {
             out.insert(out.end(), v.begin(), v.end());
@@ -720,8 +720,9 @@ struct Renderer::Impl {
             const auto at = [&](float s, float t) {
                 return between(between(v[0], v[1], s), between(v[3], v[2], s), t);
             };
-            if (options.specialise && solidApart) {
-                added += splitSolid(v, m, mt, k, reach, {left, right, top, y1}, opaque, out);
+            if (options.specialise) {
+                added += splitSolid(v, m, mt, k, reach, {left, right, top, y1}, slot, masks, opaque,
+                                    out);
                 continue;
             }
             out.push_back(at(s0, t0));
@@ -739,7 +740,7 @@ struct Renderer::Impl {
     /// piece is `opaque`). Returns the quads added.
     static int splitSolid(const std::array<Vertex, 4>& v, const std::array<float, 9>& m,
                           const MaskTops& mt, int k, double reach, std::array<double, 4> strip,
-                          bool opaque, std::vector<Vertex>& out) {
+                          int slot, int masks, bool opaque, std::vector<Vertex>& out) {
         const auto [left, right, top, bottom] = strip;
         // Out of the reach of the band's partial rows, and of the mask's edges, which are smoothed.
         const double solidRow = (mt.solid[std::size_t(k)] + reach) / mt.height;
@@ -772,7 +773,9 @@ struct Renderer::Impl {
             return added;
         }
         const int edge = int(flags) & QUAD_EDGE;
-        const auto solid = float(edge | QUAD_UNMASKED | (opaque && edge == 0 ? QUAD_OPAQUE : 0));
+        const int without = (int(flags) | (QUAD_WITHOUT_MASK << slot)) & ~QUAD_OPAQUE;
+        const bool none = without >> 2 == (1 << masks) - 1;
+        const auto solid = float(without | (opaque && none && edge == 0 ? QUAD_OPAQUE : 0));
         part(left, right, top, st, flags);
         part(left, sl, st, sb, flags);
         part(sl, sr, st, sb, solid);
@@ -1058,14 +1061,6 @@ struct Renderer::Impl {
             if (previous == nullptr || previous->blend != batch.blend) {
                 setBlend(batch.blend);
             }
-            std::array<float, 9 * MASK_SLOTS> matrices{};
-            for (int i = 0; i < batch.maskCount; ++i) {
-                std::copy(batch.masks[i].matrix.begin(), batch.masks[i].matrix.end(),
-                          matrices.begin() + 9 * i);
-                glActiveTexture(GL_TEXTURE0 + FIRST_MASK_UNIT + i);
-                glBindTexture(GL_TEXTURE_2D, batch.masks[i].texture);
-                glBindSampler(FIRST_MASK_UNIT + i, batch.masks[i].enlarged ? enlarging : 0);
-            }
             // The batch's quads in runs of the same flags, each with the program that they need.
             const int end = batch.firstQuad + batch.quads;
             for (int first = batch.firstQuad; first < end;) {
@@ -1075,13 +1070,25 @@ struct Renderer::Impl {
                     ++last;
                 }
                 const int need = int(flags);
-                const Features features{.textured = batch.texture != white,
-                                        .masks = (need & QUAD_UNMASKED) != 0 ? 0
-                                                 : options.specialise || batch.maskCount == 0
-                                                     ? batch.maskCount
-                                                     : Features::ANY_MASKS,
-                                        .folded = batch.run || batch.epoch < runs,
-                                        .edge = !options.specialise || (need & QUAD_EDGE) != 0};
+                // The masks that these quads still need, in the first slots.
+                std::array<float, 9 * MASK_SLOTS> matrices{};
+                int masks = 0;
+                for (int i = 0; i < batch.maskCount; ++i) {
+                    if ((need & (QUAD_WITHOUT_MASK << i)) != 0) {
+                        continue;
+                    }
+                    const MaskSlot& mask = batch.masks[std::size_t(i)];
+                    std::copy(mask.matrix.begin(), mask.matrix.end(), matrices.begin() + 9 * masks);
+                    glActiveTexture(GL_TEXTURE0 + FIRST_MASK_UNIT + masks);
+                    glBindTexture(GL_TEXTURE_2D, mask.texture);
+                    glBindSampler(FIRST_MASK_UNIT + masks, mask.enlarged ? enlarging : 0);
+                    ++masks;
+                }
+                const Features features{
+                    .textured = batch.texture != white,
+                    .masks = options.specialise || masks == 0 ? masks : Features::ANY_MASKS,
+                    .folded = batch.run || batch.epoch < runs,
+                    .edge = !options.specialise || (need & QUAD_EDGE) != 0};
                 const Program& program = programFor(features);
                 if (&program != inUse) {
                     program.use();
@@ -1094,8 +1101,8 @@ struct Renderer::Impl {
                     }
                 }
                 glUniform1i(program.multiply(), batch.blend == BlendMode::multiply ? 1 : 0);
-                if (batch.maskCount > 0) {
-                    glUniform1i(program.maskCount(), batch.maskCount);
+                if (masks > 0) {
+                    glUniform1i(program.maskCount(), masks);
                     glUniformMatrix3fv(program.maskMatrices(), MASK_SLOTS, GL_FALSE,
                                        matrices.data());
                 }
