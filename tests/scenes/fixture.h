@@ -71,6 +71,8 @@ protected:
     }
 
     Engine& engine() { return *engine_; }
+    /// Where the save lies.
+    std::filesystem::path documents() const { return root_ / "documents"; }
     const std::filesystem::path& root() const { return root_; }
 
 private:
