@@ -102,7 +102,8 @@ Engine::Engine(EngineConfig config)
       display_(runtime_, folders_, fonts_, missing_,
                metrics(content_, window_ ? window_->drawableSize() : config_.size, *renderer_)),
       audio_(runtime_, folders_, missing_,
-             config_.surface == Surface::headless ? AudioOutput::none : AudioOutput::system),
+             config_.audio.value_or(config_.surface == Surface::headless ? AudioOutput::none
+                                                                         : AudioOutput::system)),
       network_(runtime_, folders_, *clock_, settings_), alerts_(display_, runtime_),
       random_(config_.seed), snapshots_(std::make_unique<RendererSnapshots>(*renderer_)) {
     display_.setSnapshots(snapshots_.get());

@@ -59,6 +59,9 @@ struct EngineConfig {
     /// and the headless engine on a virtual one that starts now.
     std::optional<double> startDate;
     bool log = false;
+    /// Without it a window plays through the system's device and the headless engine is silent;
+    /// a test that listens to the game gives the loopback device.
+    std::optional<AudioOutput> audio;
 };
 
 /// Owns the services in the order they are made and bound; each takes references to those made

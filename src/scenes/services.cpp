@@ -126,10 +126,6 @@ Services::Services(Engine& engine_)
                      .device = device,
                      .display = engine_.display(),
                      .translation = translation,
-                     .language = [this]() -> std::optional<std::string> {
-                         const std::string& locale = translation.getLocale();
-                         return locale.empty() ? std::nullopt : std::optional(locale);
-                     },
                      .log = sink()}),
       translation(engine_.files(), engine_.fonts(), device, engine_.missing(), language(engine_),
                   sink()),

@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace wobbletrek {
@@ -44,6 +45,17 @@ constexpr ItemFamily familyOf(ItemType type) {
     default:
         return ItemFamily::unknown;
     }
+}
+
+/// The names the logs give types and families.
+constexpr std::string_view itemTypeName(ItemType type) {
+    constexpr std::string_view NAMES[] = {"coin",  "flower", "placeholder", "star",    "shield",
+                                          "cloak", "magnet", "life",        "crystal", "combo"};
+    return NAMES[static_cast<int>(type)];
+}
+constexpr std::string_view itemFamilyName(ItemFamily family) {
+    constexpr std::string_view NAMES[] = {"collectable", "placeholder", "tower", "unknown"};
+    return NAMES[static_cast<int>(family)];
 }
 
 /// One collectable or placeholder of a block.

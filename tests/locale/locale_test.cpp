@@ -59,6 +59,7 @@ const std::vector<std::string> FIXED_KEYS{"alerts_confirm_unlock_header",
                                           "paused_suggestion_text",
                                           "consumable_fastrepair_banner_text",
                                           "consumable_savingboost_banner_text",
+                                          "consumable_banner_call_text",
                                           "gameover_best_text",
                                           "gameover_coins_header",
                                           "gameover_distance_header",
@@ -317,7 +318,7 @@ TEST_F(Locales, EveryLanguageHasTheSameKeysAndPlaceholders) {
 }
 
 TEST_F(Locales, EveryKeyTheGameAsksForIsThere) {
-    ASSERT_EQ(FIXED_KEYS.size(), 108u);
+    ASSERT_EQ(FIXED_KEYS.size(), 109u);
     auto wanted = FIXED_KEYS;
     const auto families = familyKeys();
     wanted.insert(wanted.end(), families.begin(), families.end());

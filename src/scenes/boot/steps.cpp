@@ -63,7 +63,7 @@ public:
         const auto number = wholeNumber(std::string_view(found->second));
         if (!number || *number < setting.least || *number > setting.most) {
             logger_.log("BAD SETTING " + std::string(setting.name) + " '" + found->second +
-                        "': DEFAULT " + std::to_string(setting.fallback));
+                        "': DEFAULT " + utils::numberText(setting.fallback));
             return setting.fallback;
         }
         return number;
@@ -178,7 +178,7 @@ void loadConfiguration(Services& s) {
     else
         writeRow(s.database, "app_id", s.device.getDeviceCode());
     state.setRating(asInt(stored.read(RATING)));
-    s.log("RATING VALUE: " + std::to_string(state.getRating()));
+    s.log("RATING VALUE: " + utils::numberText(state.getRating()));
 
     s.notifications.init();
     const bool vibration = stored.read(VIBRATION) > 0;
@@ -216,7 +216,7 @@ void loadConfiguration(Services& s) {
     const Display& display = s.engine.display();
     const double pixelsPerUnit = 1 / display.contentScaleX();
     const ImageDensity density = imageDensity(pixelsPerUnit);
-    s.log("IMAGE DENSITY: " + std::to_string(static_cast<int>(std::floor(pixelsPerUnit))) +
+    s.log("IMAGE DENSITY: " + utils::numberText(static_cast<int>(std::floor(pixelsPerUnit))) +
           " SUFFIX '" + std::string(density.suffix) + "'");
     s.device.setImageDensity(density);
 }
@@ -287,7 +287,7 @@ void loadItems(Services& s) {
         for (const SqlRow& row : ownedRows(s, {maxi, maxi + 1, maxi + 2, maxi + 3}, {p::ST_OWNED}))
             if (const auto id = rowInteger(row, "id"))
                 level = std::max(level, static_cast<int>(*id) - maxi + 2);
-        s.log(utils::utf8::upper(power.kind) + " POWER LOADED level #" + std::to_string(level));
+        s.log(utils::utf8::upper(power.kind) + " POWER LOADED level #" + utils::numberText(level));
         s.gamestate.setItemPower(power.kind, level);
     }
 
@@ -300,7 +300,7 @@ void loadItems(Services& s) {
             pilots.push_back(static_cast<int>(*id) - p::STORE_PILOTS_ZIBBO + 1);
     if (pilots.empty())
         return;
-    s.log("PILOTS UNLOCKED #" + std::to_string(pilots.size()));
+    s.log("PILOTS UNLOCKED #" + utils::numberText(pilots.size()));
     s.gamestate.setUnlockedPilots(std::move(pilots));
 }
 

@@ -23,6 +23,7 @@
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
+#include "shell/utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,8 @@ GameScene::GameScene(Group& view, Services& services)
     : Scene(view), services_(services), content_{services.engine.display().contentWidth(),
                                                  services.engine.display().contentHeight()},
       crew_(std::make_unique<Crew>()), impl_(std::make_unique<Impl>(services)) {
+    // The run's effects are decoded while the scene builds, not at their first play.
+    services_.mixer.prefetchSounds();
     Display& display = services_.engine.display();
     GameVars& v = vars();
     v.musicLevel = static_cast<int>(math::round(services_.mixer.getChannelVolume("music01") * 10));
@@ -603,7 +606,7 @@ void GameScene::enterScene() {
                                      {ItemType::life, "life"}}) {
         levels.setLevel(type, services_.gamestate.getItemPower(kind));
         services_.log("POWER LEVEL " + std::string(kind) + " -> " +
-                      std::to_string(levels.level(type)));
+                      utils::numberText(levels.level(type)));
     }
     v.power_levels = levels;
     resetAll();
@@ -645,6 +648,7 @@ void GameScene::exitScene(std::string_view scene) {
     impl_->exiting = true;
     impl_->touchEnabled = false;
     impl_->ready = false;
+    unlockPendingModes();
     for (const char* channel : {"music01", "music02", "ambient", "effects"})
         services_.mixer.fadeOut(channel, CURTAIN_TIME);
     services_.transition.to(*impl_->fadeCurtain,
@@ -724,7 +728,7 @@ void GameScene::resetRecords() {
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
     services_.log("LEVEL MAX PLACEHOLDERS --> #" +
-                  std::to_string(records_.placeholdersVars.maxInLevel));
+                  utils::numberText(records_.placeholdersVars.maxInLevel));
 }
 
 void GameScene::resetAll() {
@@ -1073,6 +1077,17 @@ void GameScene::resumeGame() {
     services_.events.notify("resume_game");
 }
 
+void GameScene::unlockPendingModes() {
+    const auto unlock = [this](bool& pending, int item) {
+        if (!std::exchange(pending, false))
+            return;
+        services_.store.unlockItem(item, true);
+        services_.store.update();
+    };
+    unlock(vars().daynightToUnlock, parameters::STORE_POWERS_DAYNIGHTSIM);
+    unlock(vars().weatherToUnlock, parameters::STORE_POWERS_LOCALWEATHER);
+}
+
 void GameScene::restartGame() {
     GameVars& v = vars();
     if (rescue_)
@@ -1084,6 +1099,7 @@ void GameScene::restartGame() {
     for (const char* group :
          {"character", "collectable", "towers", "enemies", "friend", "milestones"})
         world_->parallax().removeGroup(group);
+    unlockPendingModes();
     *crew_ = Crew{};
     seats_.clear();
     tutorial_->reset();

@@ -224,6 +224,8 @@ public:
     void pauseGame();
     void resumeGame();
     void restartGame();
+    /// The sky modes that first arrivals left waiting become the player's.
+    void unlockPendingModes();
     /// Leaves for the menu.
     void quitGame();
     /// The run is lost; `deathCause` is set.

@@ -261,8 +261,9 @@ RunFeed::RunFeed(GameScene& scene, ParticleSink& particles)
                                          scene.services().device.getImageScale()},
                              .powerLevel = {}},
               particles, layoutMetrics.tower_scale),
-      feeder_(scene.records(), source_, scene.services().engine.random(), *this,
-              [this] { return facts(); }) {
+      feeder_(
+          scene.records(), source_, scene.services().engine.random(), *this,
+          [this] { return facts(); }, scene.services().sink()) {
     populator_.init(
         {.height = layoutMetrics.playable_area_height, .cellSize = layoutMetrics.cell_size});
     populator_.setDifficulty(scene.vars().current_level);
@@ -308,7 +309,7 @@ DisplayObject* RunFeed::makeItem(Group& parent, WorldItem type, int degree, doub
         return nullptr;
     const SpriteSheet* sheet = sheets_.sheet(type);
     if (!sheet || !kindOf(type)) {
-        scene_.services().log("NON POSSO CREARE OGGETTO " + std::to_string(static_cast<int>(type)));
+        scene_.services().log("NON POSSO CREARE OGGETTO " + std::string(itemTypeName(type)));
         return nullptr;
     }
     Services& s = scene_.services();

@@ -123,7 +123,8 @@ struct FirstArrival {
 /// it lies past the last level.
 std::optional<FirstArrival> firstArrival(int level, const ArrivalState& state);
 
-/// The arrival's share of the attempt: its coins and the raised powers.
+/// The arrival's share of the attempt: its coins, the raised powers and the sky modes that wait
+/// for the restart.
 void applyArrival(const FirstArrival& arrival, GameVars& vars);
 
 } // namespace wobbletrek::game

@@ -1,5 +1,6 @@
 #include "scenes/game/start_bonus_panel.h"
 
+#include "scenes/game/tuning.h"
 #include "scenes/services.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 constexpr double BUTTON = 70;
 constexpr double BUTTON_SCALE = 0.5;
 constexpr double COLUMN_SPACING = 0.175;
-constexpr int ITEM_FRAMES = 30;
 /// Once a bonus is taken the row fades out by this much each frame.
 constexpr double FADE_STEP = 0.175;
 constexpr double UNAVAILABLE_OPACITY = 0.25;
@@ -28,13 +28,6 @@ constexpr std::array<ColumnLook, 3> COLUMNS{{
     {"hidden", "cloak", "hiddenBonusButton"},
     {"protected", "shield", "protectedBonusButton"},
 }};
-
-std::vector<int> itemFrames() {
-    std::vector<int> frames;
-    for (int frame = 1; frame <= ITEM_FRAMES; ++frame)
-        frames.push_back(frame);
-    return frames;
-}
 
 } // namespace
 
@@ -79,7 +72,7 @@ StartBonusPanel::StartBonusPanel(Services& services, Group& parent, ButtonGroup&
                           }),
                           .group = &buttons,
                           .spritesheet = &*column.sheet,
-                          .frames = itemFrames()});
+                          .frames = rockingItemFrames()});
         button.scale(BUTTON_SCALE);
         button.setPosition(0, 0.15 * BUTTON);
         column.button = button;

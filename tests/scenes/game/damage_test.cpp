@@ -71,8 +71,16 @@ TEST(Damage, TheShieldBreaksAtItsLimit) {
     }
 }
 
+TEST(Damage, AHitIsLoggedWithItsIntensityAsTheGameWritesNumbers) {
+    Flight flight;
+    flight.weapons.hit({}, 1.5, "laser_2", std::nullopt);
+    ASSERT_FALSE(flight.stage.logged.empty());
+    EXPECT_EQ(flight.stage.logged.back(), "COLPITO CON intensity=1.5 DA actor=laser_2");
+}
+
 TEST(Damage, HitsCountOnlyInPlayAndEndARegeneration) {
     Flight flight;
+
     for (GamePhase phase : {GamePhase::escaping, GamePhase::captured, GamePhase::paused,
                             GamePhase::gameover, GamePhase::destroyed}) {
         flight.vars().game_phase = phase;
