@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace wobbletrek::journeys {
@@ -33,16 +34,23 @@ TEST(Desktop, FullScreenTakesTheScreensShapeAsFarAsTheWidestContent) {
         for (int tries = 0; tries < 300 && !booted() && game.running(); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(booted()) << game.err();
-        // The title page has come in.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-
-        const LitLines lit = litLines(screen.name());
+        // The title page comes in over the first seconds: on a loaded machine, later.
+        const auto filled = [&](const LitLines& lit) {
+            return !lit.columns.empty() && lit.topBar() == 0 && lit.rows.back() &&
+                   std::abs(lit.leftBar() - each.leftBar) <= 1 &&
+                   lit.columns[lit.columns.size() - static_cast<std::size_t>(each.leftBar) - 2];
+        };
+        LitLines lit = litLines(screen.name());
+        for (int tries = 0; tries < 60 && !filled(lit) && game.running(); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            lit = litLines(screen.name());
+        }
         ASSERT_FALSE(lit.columns.empty());
         EXPECT_EQ(lit.topBar(), 0);
         EXPECT_TRUE(lit.rows.back());
         // The scaled content's width is rounded to the pixel.
         EXPECT_NEAR(lit.leftBar(), each.leftBar, 1);
-        EXPECT_TRUE(lit.columns[lit.columns.size() - static_cast<std::size_t>(each.leftBar) - 2]);
+        EXPECT_TRUE(filled(lit));
         game.signal(SIGTERM);
         EXPECT_EQ(game.wait(20), 0) << game.err();
     }
