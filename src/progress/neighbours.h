@@ -55,6 +55,9 @@ struct BannerLook {
     /// An image path; empty shows no icon.
     std::string icon;
     Color iconColor{255, 255, 255};
+    /// How far below the screen's top edge the banner comes to rest: a screen with its own
+    /// interface along the top keeps the banner clear of it.
+    double top = 0;
 };
 
 /// The in-game banners that queue at the top of the screen.

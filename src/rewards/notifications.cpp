@@ -256,7 +256,7 @@ void NotificationCenter::showNext() {
     group.setPosition(display.contentCenterX(), 0);
 
     phase({.time = BANNER_SLIDE,
-           .y = BANNER_HEIGHT,
+           .y = BANNER_HEIGHT + next.look.top,
            .transition = easing::inOutQuad,
            .onComplete = guarded([this] {
                phase({.time = BANNER_HOLD, .onComplete = guarded([this] {

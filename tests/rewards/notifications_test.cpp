@@ -323,6 +323,15 @@ TEST_F(NotificationsTest, BannersShowOneAfterAnotherAndOutliveASceneReset) {
     EXPECT_EQ(center.bannersWaiting(), 0);
 }
 
+TEST_F(NotificationsTest, ABannerAskedToStayBelowTheTopRestsThatFarLower) {
+    center.init();
+    center.notify("under the chase bar", {.top = 36});
+    for (int i = 0; i < 16; ++i)
+        frame();
+    ASSERT_NE(center.banner(), nullptr);
+    EXPECT_DOUBLE_EQ(center.banner()->getY(), BANNER_HEIGHT + 36);
+}
+
 TEST_F(NotificationsTest, ALongBannerTextShrinksToThreeQuartersOfTheBanner) {
     center.init();
     center.notify(std::string(80, 'w'), {});

@@ -9,6 +9,7 @@
 #include "scenes/game/pause_page.h"
 #include "scenes/game/powers.h"
 #include "scenes/game/scoring.h"
+#include "scenes/game/tuning.h"
 #include "scenes/game/tutorial.h"
 #include "scenes/services.h"
 #include "shell/utils.h"
@@ -129,19 +130,25 @@ void GameScene::firstArrival() {
         levelBanner_->show(arrival->level);
     for (std::string_view achievement : arrival->achievements)
         s.achievements.updateAchievement(achievement, 100);
+    // The banners come to rest under the HUD's top row, clear of the chase bar and the slots.
+    double top = 0;
+    if (auto* hud = dynamic_cast<Hud*>(hud_.get()))
+        top = hud->topRowBottom() + hudMargin(content_.height);
     if (arrival->coinBonus > 0)
         s.notifications.notify(utils::replace(s.translation.getLocalizedString(COIN_BONUS_BANNER),
                                               COIN_BONUS_PLACEHOLDER,
                                               std::to_string(arrival->coinBonus)),
                                {.color = COIN_BONUS_COLOR,
                                 .icon = std::string(COIN_ICON),
-                                .iconColor = COIN_ICON_COLOR});
+                                .iconColor = COIN_ICON_COLOR,
+                                .top = top});
     for (const LevelReward& reward : arrival->rewards)
         if (reward.banner)
             s.notifications.notify(s.translation.getLocalizedString(reward.banner->text),
                                    {.color = reward.banner->color,
                                     .icon = std::string(LAND_ICON),
-                                    .iconColor = reward.banner->iconColor});
+                                    .iconColor = reward.banner->iconColor,
+                                    .top = top});
 }
 
 void GameScene::stretchAchievements() {
