@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "engine/platform/png.h"
+#include "engine/render/renderer.h"
 #include "legibility.h"
 #include "state.h"
 #include "stats.h"
@@ -137,6 +138,8 @@ void Driver::execute(const Command& command) {
         monkey(words);
     else if (verb == "shot")
         shot(words);
+    else if (verb == "compare")
+        compare(words);
     else if (verb == "state") {
         expectWords(words, 1, 1, "state");
         answerLine(state(engine_));
@@ -354,6 +357,28 @@ void Driver::pixel(Vec2 at) {
     const auto start = static_cast<std::size_t>((y * picture->width + x) * 4);
     answerLine(nlohmann::json::array(
         {picture->rgba[start], picture->rgba[start + 1], picture->rgba[start + 2]}));
+}
+
+void Driver::compare(const Words& words) {
+    expectWords(words, 1, 1, "compare");
+    Renderer* renderer = engine_.renderer();
+    if (!renderer)
+        throw Failure("there is no renderer to draw the screen with");
+    const RendererOptions chosen = renderer->options();
+    RendererOptions general = chosen;
+    general.specialise = false;
+    renderer->setOptions(general);
+    const auto reference = engine_.capture();
+    renderer->setOptions(chosen);
+    const auto drawn = engine_.capture();
+    int worst = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < reference->rgba.size() && i < drawn->rgba.size(); ++i) {
+        const int apart = std::abs(int(reference->rgba[i]) - int(drawn->rgba[i]));
+        worst = std::max(worst, apart);
+        differing += apart > 0 ? 1 : 0;
+    }
+    answerLine({{"worst", worst}, {"differing", differing}, {"bytes", drawn->rgba.size()}});
 }
 
 void Driver::bench(const Words& words) {

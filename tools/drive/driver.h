@@ -45,6 +45,7 @@ private:
     void shot(const Words& words);
     /// The colour drawn at a point of the content area.
     void pixel(Vec2 at);
+    void compare(const Words& words);
     void bench(const Words& words);
     void answerLine(const nlohmann::json& line);
 

@@ -3,8 +3,7 @@
 #include "engine/system/device.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
-
-#include <fmt/format.h>
+#include "shell/utils.h"
 
 #include <algorithm>
 #include <fstream>
@@ -164,8 +163,9 @@ void BootScene::showImageAndBar() {
 void BootScene::processBootStep() {
     const int n = ++done_;
     const Millis now = services_.engine.runtime().now();
-    records_.push_back(
-        fmt::format("BOOT STEP #{} at {:.3f} duration: {:.0f}", n, now / 1000, now - lastRecord_));
+    records_.push_back("BOOT STEP #" + utils::numberText(n) + " at " +
+                       utils::numberText(now / 1000) +
+                       " duration: " + utils::numberText(now - lastRecord_));
     lastRecord_ = now;
     if (n <= stepCount())
         steps_[static_cast<std::size_t>(n - 1)].run();

@@ -401,8 +401,10 @@ bool PausePage::androidKeyListener(const KeyEvent& event) {
         return false;
     if (event.key == Key::volumeUp)
         increaseAudio();
-    else
+    else if (event.key == Key::volumeDown)
         decreaseAudio();
+    else
+        return false;
     return true;
 }
 

@@ -941,7 +941,7 @@ void ResultsPage::postOnTwitter() {
         return;
     }
     if (text->size() > p::MAX_TWEET_SIZE)
-        services_.log("TWEET TOO LONG: " + std::to_string(text->size()));
+        services_.log("TWEET TOO LONG: " + utils::numberText(text->size()));
     // An answer marks the tweet as sent for the whole visit; only while its attempt lasts
     // does it hide the window, tell and pay.
     const Life attempt = attempt_->life();

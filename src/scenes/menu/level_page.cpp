@@ -63,16 +63,20 @@ bool buyLevel(int level, const LevelGifts& gifts, LevelPurchase progress) {
     const int simulationSelected = game.getSimulationSelected();
 
     // A level kept without its gifts would lose them for good: the price is taken only once.
+    // The store's news wait for the commit, and come as the purchase goes: the levels, then the
+    // gifts.
+    Store::HeldNews news(progress.store);
     Database::Transaction transaction(database);
+    const bool levelsKept = progress.store.unlockLevel(level);
     // The row may not be there yet: a plain update of it would keep nothing.
-    if (gifts.maxInFlight)
+    if (levelsKept && gifts.maxInFlight)
         writeRow(database, "max_in_flight", std::to_string(*gifts.maxInFlight));
-    if (gifts.skyItem && clean())
+    if (levelsKept && gifts.skyItem && clean())
         progress.store.unlockItem(*gifts.skyItem, true);
-    // The level and its price go last: the store tells of the new levels once they are written.
-    if (clean() && progress.store.unlockLevel(level) && transaction.commit()) {
+    if (levelsKept && clean() && transaction.commit()) {
         if (gifts.maxInFlight)
             game.setMaxInFlight(*gifts.maxInFlight);
+        news.release();
         return true;
     }
     transaction.rollback();
@@ -508,7 +512,7 @@ void LevelPage::touchLevel(int level) {
         return;
     host_.buttons().disable();
     services_.gamestate.setLastLevelPlayed(level);
-    services_.log("PLAY LEVEL #" + std::to_string(level) + "!!!");
+    services_.log("PLAY LEVEL #" + utils::numberText(level) + "!!!");
     services_.events.notify("level_selected", EventDatum{double(level)});
     host_.changeScene(target::LOAD);
 }

@@ -92,8 +92,8 @@ OptionsPage::OptionsPage(PageHost& host)
     // The levels follow the channels as the scene finds them when it is entered.
     musicLevel_ = volumeLevel(services_.mixer.getChannelVolume("music01"));
     soundLevel_ = volumeLevel(services_.mixer.getChannelVolume("sounds"));
-    services_.log("VOLUMI - music:" + std::to_string(musicLevel_) +
-                  " sound:" + std::to_string(soundLevel_));
+    services_.log("VOLUMI - music:" + utils::numberText(musicLevel_) +
+                  " sound:" + utils::numberText(soundLevel_));
     drawBar(musicBar_, musicLevel_);
     drawBar(soundBar_, soundLevel_);
 }

@@ -561,8 +561,8 @@ void SocialPage::tweetAboutUs(int position) {
     const std::string message = text ? *text : std::string();
     // Sent whatever its length: the service decides.
     s.log(message.size() > p::MAX_TWEET_SIZE
-              ? "TWEET TROPPO LUNGO: " + std::to_string(message.size())
-              : "TWEET LENGHT: " + std::to_string(message.size()));
+              ? "TWEET TROPPO LUNGO: " + utils::numberText(message.size())
+              : "TWEET LENGHT: " + utils::numberText(message.size()));
     openBrowser("Twitter", [this, position, message] {
         services_.twitter.tweet({.message = message}, microblogAnswers("tweetaboutus", position));
     });

@@ -782,7 +782,7 @@ public:
         fitWidth(*price_, 0.7, BIG_BUTTON_SIZE.width);
         tag.setY(PRICE_Y + 4);
         buy_ = &button("buyButton", "button_text_buy", YELLOW, BUTTONS_Y, [this] {
-            s_.log("TRYING TO BUY PACK " + std::to_string(id_));
+            s_.log("TRYING TO BUY PACK " + utils::numberText(id_));
             s_.store.purchase(id_);
         });
     }

@@ -220,7 +220,7 @@ void StorePage::buildSliders() {
         for (int id : tabItems(tab, cloak)) {
             const std::optional<ItemDescriptor> item = services_.store.getItemDescriptor(id);
             if (!item) {
-                services_.log("STORE ITEM MISSING " + std::to_string(id));
+                services_.log("STORE ITEM MISSING " + utils::numberText(id));
                 continue;
             }
             SlideOptions options{.width = BLOCK_SIZE, .height = BLOCK_SIZE};

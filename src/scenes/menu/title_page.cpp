@@ -249,7 +249,7 @@ void TitlePage::entranceFromStore() {
 
 void TitlePage::readyStep() {
     Services& s = host_.services();
-    s.log("GAME LOADED IN " + std::to_string(s.engine.runtime().now() / 1000) + " secs");
+    s.log("GAME LOADED IN " + utils::numberText(s.engine.runtime().now() / 1000) + " secs");
     // Every arrival at the title logs in to the game network again if the player is logged out.
     s.gameNetwork.init();
     if (host_.checkNotificationReward())
