@@ -342,7 +342,7 @@ void ResultsPage::buildCentre() {
     ShadowText& caption =
         words.newText(*scoreBlock_, words.getLocalizedString("gameover_score_text"), 16);
     caption.setColor(GOLD);
-    caption.setY(-0.075 * H);
+    caption.setY(-0.088 * H);
     score_ = &words.newText(*scoreBlock_, "0", 32);
     score_->setY(0.02 * H);
     scoreBest_ = &words.newText(*scoreBlock_, "", 12);
