@@ -542,8 +542,10 @@ struct Renderer::Impl {
         // Opaque but for its masks.
         const bool opaque =
             state.alpha >= 1 && state.blend == BlendMode::normal && batch.texture == white;
+        // Not a textured one: cut, the software renderer samples its sharp texels up to a few
+        // levels apart.
         if (options.specialise && piece.kind == 0 && strokePixels == 0 && radius < ON_PIXEL &&
-            std::abs(t.b) < TINY && std::abs(t.c) < TINY) {
+            std::abs(t.b) < TINY && std::abs(t.c) < TINY && batch.texture == white) {
             splitInside(quad, pixels, {padX * ppx, padY * ppy}, target,
                         opaque && batch.maskCount == 0, parts);
         } else {
@@ -940,7 +942,10 @@ struct Renderer::Impl {
                     continue;
                 }
                 // Wide quads in bands, so that a gap in front hides only its own band's rows.
-                const int band = right - left > 2 * MASK_BAND ? MASK_BAND : to - from;
+                // A textured quad is left out whole or kept whole: cut, the software renderer
+                // samples its sharp texels up to a few levels apart.
+                const bool textured = batch.texture != white;
+                const int band = right - left > 2 * MASK_BAND && !textured ? MASK_BAND : to - from;
                 std::vector<std::array<Vertex, 4>> parts;
                 for (int start = from; start < to; start += band) {
                     const int end = std::min(start + band, to);
@@ -951,7 +956,7 @@ struct Renderer::Impl {
                     }
                     const double l = band == to - from ? left : std::max(left, double(start + x0));
                     const double r = band == to - from ? right : std::min(right, double(end + x0));
-                    const double b2 = cut < r1 ? double(cut) : low;
+                    const double b2 = cut < r1 && !textured ? double(cut) : low;
                     if (l == left && r == right && b2 == low) {
                         parts.push_back({v[0], v[1], v[2], v[3]});
                         continue;
