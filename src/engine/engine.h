@@ -120,6 +120,8 @@ public:
     void draw();
     /// Draws and reads back the screen; none without a renderer.
     std::optional<Pixels> capture();
+    /// Null when there is none; for comparing its ways of drawing.
+    Renderer* renderer() { return renderer_.get(); }
     /// Waits until the GPU has done what it was given, so that drawing can be timed.
     void finishDrawing();
     /// Of the last frame drawn.

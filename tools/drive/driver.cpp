@@ -1,6 +1,8 @@
 #include "driver.h"
 
 #include "engine/platform/png.h"
+#include "engine/render/renderer.h"
+#include "legibility.h"
 #include "state.h"
 #include "stats.h"
 
@@ -136,9 +138,17 @@ void Driver::execute(const Command& command) {
         monkey(words);
     else if (verb == "shot")
         shot(words);
+    else if (verb == "compare")
+        compare(words);
     else if (verb == "state") {
         expectWords(words, 1, 1, "state");
         answerLine(state(engine_));
+    } else if (verb == "legibility") {
+        expectWords(words, 1, 1, "legibility");
+        const nlohmann::json found = legibility(engine_);
+        if (found.is_null())
+            throw Failure("there is no renderer to draw the screen with");
+        answerLine(found);
     } else if (verb == "bench")
         bench(words);
     else
@@ -331,6 +341,28 @@ void Driver::shot(const Words& words) {
         throw Failure("there is no renderer to draw the screen with");
     if (!savePng(*picture, words[1]))
         throw Failure(fmt::format("cannot write {}", words[1]));
+}
+
+void Driver::compare(const Words& words) {
+    expectWords(words, 1, 1, "compare");
+    Renderer* renderer = engine_.renderer();
+    if (!renderer)
+        throw Failure("there is no renderer to draw the screen with");
+    const RendererOptions chosen = renderer->options();
+    RendererOptions general = chosen;
+    general.specialise = false;
+    renderer->setOptions(general);
+    const auto reference = engine_.capture();
+    renderer->setOptions(chosen);
+    const auto drawn = engine_.capture();
+    int worst = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < reference->rgba.size() && i < drawn->rgba.size(); ++i) {
+        const int apart = std::abs(int(reference->rgba[i]) - int(drawn->rgba[i]));
+        worst = std::max(worst, apart);
+        differing += apart > 0 ? 1 : 0;
+    }
+    answerLine({{"worst", worst}, {"differing", differing}, {"bytes", drawn->rgba.size()}});
 }
 
 void Driver::bench(const Words& words) {

@@ -43,6 +43,7 @@ private:
     /// The menu's title page stands, where the back key closes the game.
     bool onTitle() const;
     void shot(const Words& words);
+    void compare(const Words& words);
     void bench(const Words& words);
     void answerLine(const nlohmann::json& line);
 

@@ -24,6 +24,10 @@ struct RendererOptions {
     /// Whether a piece under one mask leaves out, in bands, the rows above the mask's cover.
     /// Off, each is drawn whole (for comparisons).
     bool trimToMasks = true;
+    /// Whether each quad draws with a program made for what it needs: its count of masks, the
+    /// distance edge only where a piece covers pixels in part, blending only where it shows.
+    /// Off, every piece draws whole with the general program (the reference for comparisons).
+    bool specialise = true;
 };
 
 /// What the last frame took.
@@ -66,6 +70,11 @@ public:
     /// The yardstick: milliseconds for one flat, blended rectangle over the whole framebuffer,
     /// glFinish included (the median of a few, drawn aside so that the frame is kept).
     double measureFill();
+
+    /// Takes effect at the next frame; drawing changes no state, so a frame may be drawn again
+    /// under other options and compared.
+    void setOptions(RendererOptions options);
+    RendererOptions options() const;
 
     /// Shrinks a tiny picture of each shape that the software renderer tells apart, sides a power
     /// of two or not. It builds the code for each kind the first time a picture of that kind is

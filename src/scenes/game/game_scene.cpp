@@ -43,6 +43,8 @@ constexpr std::string_view MAIN_LOOP = "gameMainLoop";
 constexpr double ALMOST_CAUGHT = 0.02;
 constexpr std::string_view DAMAGE_FLASH = "gameUpdateDamageAnimation";
 constexpr std::string_view DAMAGE_VIGNETTE = "media/images/universal/fx/damage/fx.png";
+constexpr Color DAMAGE_WARMTH{255, 222, 222};
+constexpr Color DAMAGE_BERRY{238, 66, 102};
 constexpr Millis CURTAIN_TIME = 500;
 constexpr double FIGURE_SCALE = 3.5;
 /// The chance per frame that a held finger puffs the engine.
@@ -170,14 +172,15 @@ GameScene::GameScene(Group& view, Services& services)
     records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
     impl_->damageOverlay = &display.newGroup(*layers_.overlay);
+    // A hit warms the whole picture a little and closes a berry vignette round its edges: the
+    // middle, where the hero flies, stays readable, and it shows by day and by night alike.
     Rect& veil = display.newRect(*impl_->damageOverlay, 0, 0, content_.width, content_.height);
-    veil.setColor({255, 0, 0});
+    veil.setColor(DAMAGE_WARMTH);
     veil.setBlendMode(BlendMode::multiply);
     Image& glow = display.newImageRect(*impl_->damageOverlay, DAMAGE_VIGNETTE, content_.width,
                                        content_.height);
     glow.setPosition(content_.width / 2, content_.height / 2);
-    glow.setColor({255, 0, 0});
-    glow.setBlendMode(BlendMode::add);
+    glow.setColor(DAMAGE_BERRY);
     impl_->damageOverlay->setTransparency(0);
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel,

@@ -2,6 +2,7 @@
 
 #include "engine/display/display.h"
 #include "progress/gamestate.h"
+#include "scenes/game/legible.h"
 #include "scenes/game/tuning.h"
 #include "shell/database.h"
 #include "shell/shadow_text.h"
@@ -59,7 +60,7 @@ void SuggestionText::setText(std::string_view text) {
     for (const std::string& piece : pieces) {
         ShadowText& line = translation_.newText(*group, piece, FONT_SIZE);
         line.setColor(WHITE);
-        line.setShadowAlpha(1);
+        makeLegible(line);
         tallest = std::max(tallest, line.getHeight());
         shown.push_back(&line);
     }
@@ -189,7 +190,7 @@ void SuggestionHeader::update() {
     ShadowText& caption = translation_.newText(
         *group, translation_.getLocalizedString("suggestion_header"), CAPTION_SIZE);
     caption.setColor(GOLD);
-    caption.setShadowAlpha(0.75);
+    makeLegible(caption);
 
     const std::vector<std::string> keys = gamestate_.getSuggestions();
     if (!keys.empty()) {
@@ -204,7 +205,7 @@ void SuggestionHeader::update() {
             for (std::size_t n = 0; n < pieces.size(); ++n) {
                 ShadowText& line = translation_.newText(*group, pieces[n], LINE_SIZE);
                 line.setColor(WHITE);
-                line.setShadowAlpha(1);
+                makeLegible(line);
                 line.setY(0.75 * caption.getHeight() +
                           static_cast<double>(n) * 0.575 * line.getHeight());
             }
