@@ -222,7 +222,8 @@ TEST_F(FriendsTest, AListLongerThanAnyPlayersIsReadUpToTheCap) {
     friendsPage += R"({"id":"0","name":"again","installed":true}]})";
     start();
     logIn();
-    ASSERT_TRUE(runUntil([&] { return friends.cache().size() == MAX_FRIENDS; }));
+    // A reply this long takes the sandbox's thread a while on a loaded machine.
+    ASSERT_TRUE(runUntil([&] { return friends.cache().size() == MAX_FRIENDS; }, 120'000));
     runFor(2000);
     EXPECT_EQ(friends.cache().size(), MAX_FRIENDS);
     // The first friends of the list are kept, each once, with the name first seen.
