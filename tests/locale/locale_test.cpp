@@ -324,7 +324,7 @@ TEST_F(Locales, EveryLanguageHasTheSameKeysAndPlaceholders) {
 }
 
 TEST_F(Locales, EveryKeyTheGameAsksForIsThere) {
-    ASSERT_EQ(FIXED_KEYS.size(), 114u);
+    ASSERT_EQ(FIXED_KEYS.size(), 115u);
     auto wanted = FIXED_KEYS;
     const auto families = familyKeys();
     wanted.insert(wanted.end(), families.begin(), families.end());
