@@ -372,13 +372,20 @@ void Driver::compare(const Words& words) {
     renderer->setOptions(chosen);
     const auto drawn = engine_.capture();
     int worst = 0;
-    std::size_t differing = 0;
+    std::size_t differing = 0, at = 0;
     for (std::size_t i = 0; i < reference->rgba.size() && i < drawn->rgba.size(); ++i) {
         const int apart = std::abs(int(reference->rgba[i]) - int(drawn->rgba[i]));
-        worst = std::max(worst, apart);
+        if (apart > worst) {
+            worst = apart;
+            at = i / 4;
+        }
         differing += apart > 0 ? 1 : 0;
     }
-    answerLine({{"worst", worst}, {"differing", differing}, {"bytes", drawn->rgba.size()}});
+    const auto width = std::size_t(std::max(drawn->width, 1));
+    answerLine({{"worst", worst},
+                {"at", {at % width, at / width}},
+                {"differing", differing},
+                {"bytes", drawn->rgba.size()}});
 }
 
 void Driver::bench(const Words& words) {
