@@ -517,7 +517,7 @@ private:
             bars_.push_back({&bar, mine.stat(stat), stat});
             y += label.getHeight() * STAT_SPACING;
         }
-        stats_->setY(-B * 0.05);
+        stats_->setY(-B * 0.08);
         recolourBars();
     }
 
