@@ -4,6 +4,7 @@
 
 #include "engine/core/color.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct SocialPost {
     std::map<std::string, std::string> parameters;
     /// "app" for the application's own token; empty for the player's.
     std::string accessType;
+    /// Hears that the network answered the post with a record that holds no error, when that
+    /// happens before the game ends; a post sent after a restart is not heard of.
+    std::function<void()> posted;
 };
 
 /// The social network's action queue: a post joins it, survives restarts and is sent later.

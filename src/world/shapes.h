@@ -71,6 +71,8 @@ struct PopulatorItem {
     ItemFamily family = ItemFamily::collectable;
     /// Placeholders never have one.
     std::optional<Behavior> behavior;
+    /// The level whose crystal it is, fixed when the crystal is planned.
+    std::optional<int> targetLevel;
 
     friend bool operator==(const PopulatorItem&, const PopulatorItem&) = default;
 };

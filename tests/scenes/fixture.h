@@ -72,6 +72,8 @@ protected:
     }
 
     Engine& engine() { return *engine_; }
+    /// Where the save lies.
+    std::filesystem::path documents() const { return root_ / "documents"; }
     const std::filesystem::path& root() const { return root_; }
 
     /// The next `start` hears through this; silent when none.

@@ -1304,6 +1304,23 @@ Renderer::Renderer(GlContext& context, Size content, LineRasteriser text, Render
 
 Renderer::~Renderer() = default;
 
+void Renderer::prepareShrinking() {
+    impl_->context.makeCurrent();
+    // Widths and heights of 4 and of 3, a power of two and not.
+    for (const auto& [width, height] : {std::pair{4, 4}, {3, 4}, {4, 3}, {3, 3}}) {
+        const Pixels tiny{.width = width,
+                          .height = height,
+                          .rgba = std::vector<std::uint8_t>(std::size_t(width * height) * 4, 255)};
+        const GLuint name = upload(tiny, true);
+        glDeleteTextures(1, &name);
+    }
+    glFinish();
+}
+
+void Renderer::setContent(Size content) {
+    impl_->content = content;
+}
+
 void Renderer::beginFrame() {
     Impl& m = *impl_;
     m.context.makeCurrent();

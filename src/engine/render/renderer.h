@@ -76,6 +76,15 @@ public:
     void setOptions(RendererOptions options);
     RendererOptions options() const;
 
+    /// Shrinks a tiny picture of each shape that the software renderer tells apart, sides a power
+    /// of two or not. It builds the code for each kind the first time a picture of that kind is
+    /// shrunk, which takes it most of 100 ms: done here, at the start, it does not stall a frame
+    /// of a run a few seconds in.
+    void prepareShrinking();
+
+    /// The content area takes a new shape from the next frame on.
+    void setContent(Size content);
+
     const FrameStats& stats() const;
     /// The widest and tallest texture that the GPU takes, in pixels.
     int maxTextureSize() const;

@@ -9,11 +9,14 @@
 #include "shell/parameters.h"
 #include "shell/utils.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 
 namespace wobbletrek {
 namespace {
@@ -125,16 +128,27 @@ void loadDevice(Services& s) {
     s.device.init();
 }
 
-void loadDatabase(Services& s, const BootFacts& facts) {
+/// Whether the save was found damaged, set aside and begun anew.
+bool loadDatabase(Services& s, const BootFacts& facts) {
     DatabaseStep step{.database = s.database,
                       .folders = s.engine.folders(),
                       .files = s.engine.files(),
                       .logger = s.logger,
                       .hosts = saveHosts(s.engine.settings()),
                       .firstInstall = facts.firstInstall};
-    loadDatabase(step);
+    const DatabaseLoad loaded = loadDatabase(step);
     if (!s.database.isOpen())
         s.log("DATABASE NOT AVAILABLE: THE GAME GOES ON WITHOUT A SAVE");
+    return loaded == DatabaseLoad::replacedDamaged;
+}
+
+/// The player who started the game from a menu reads no terminal: the game says it itself, once,
+/// that the progress they had is gone and where the old file lies.
+void tellSaveSetAside(Services& s) {
+    const Translation& words = s.translation;
+    s.engine.alerts().show(words.getLocalizedString("alerts_save_set_aside_header"),
+                           words.getLocalizedString("alerts_save_set_aside_text"),
+                           {words.getLocalizedString("alerts_save_set_aside_btn1")});
 }
 
 void loadGamestate(Services& s) {
@@ -175,9 +189,14 @@ void loadConfiguration(Services& s) {
     state.setSimulationLevel(asInt(stored.read(SIMULATION)));
     state.setSimulationSelected(asInt(stored.read(SIMULATION_SELECTED)));
     // Without a row these are only written: the game state keeps its own start values.
-    if (const auto credit = stored.stored(CREDIT))
+    if (const auto credit = stored.stored(CREDIT)) {
+        if (*credit < 0 || *credit > MAX_CREDIT)
+            s.database.damaged(fmt::format("held a credit of {} coins, which no play gives; it "
+                                           "was set to {}",
+                                           *credit,
+                                           std::clamp<std::int64_t>(*credit, 0, MAX_CREDIT)));
         state.setCredit(*credit);
-    else
+    } else
         stored.writeDefault(CREDIT);
     if (const auto pilot = stored.stored(SELECTED_PILOT))
         state.setSelectedPilot(asInt(*pilot));
@@ -317,17 +336,24 @@ void loadInterstitials(Services& s) {
 std::vector<BootStep> startupSteps(Services& services, const BootFacts& facts) {
     Services* s = &services;
     const BootFacts* known = &facts;
+    // Found by the database's step, told once the texts are there.
+    auto setAside = std::make_shared<bool>(false);
     const auto step = [s](std::string name, void (*work)(Services&)) {
         return BootStep{std::move(name), [s, work] { work(*s); }};
     };
     return {
         step("loadTime", loadTime),
         step("loadDevice", loadDevice),
-        {"loadDatabase", [s, known] { loadDatabase(*s, *known); }},
+        {"loadDatabase", [s, known, setAside] { *setAside = loadDatabase(*s, *known); }},
         step("loadGamestate", loadGamestate),
         step("loadSounds", loadSounds),
         step("loadConfiguration", loadConfiguration),
-        step("loadLocales", loadLocales),
+        {"loadLocales",
+         [s, setAside] {
+             loadLocales(*s);
+             if (*setAside)
+                 tellSaveSetAside(*s);
+         }},
         step("loadLevels", loadLevels),
         step("loadStore", loadStore),
         step("loadSocial", loadSocial),

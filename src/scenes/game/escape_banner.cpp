@@ -1,6 +1,7 @@
 #include "scenes/game/escape_banner.h"
 
 #include "engine/display/display.h"
+#include "scenes/game/legible.h"
 #include "shell/shadow_text.h"
 #include "shell/translation.h"
 
@@ -32,8 +33,7 @@ EscapeBanner::EscapeBanner(Display& display, Group& parent, Translation& transla
     plate.setTransparency(PLATE_OPACITY);
     group.insert(text);
     text.setColor(WHITE);
-    text.setShadowAlpha(1);
-    text.setShadowDistance(2);
+    makeLegible(text);
     group.setPosition(display.contentWidth() / 2, display.contentHeight() - text.getHeight());
     group.setTransparency(0);
     group_ = Weak<Group>(group);

@@ -223,6 +223,7 @@ void ObjectFeeder::getNextCollectables() {
              random_.random(0, layoutMetrics.playable_area_height),
         .type = WorldItem::crystal,
         .family = ItemFamily::collectable,
+        .targetLevel = math::mod(vars.current_level - 1, parameters::TOTAL_LEVELS) + 1,
     });
     feed.objects_offset += CRYSTAL_SIZE + layoutMetrics.collectable_block_min_distance;
     feed.objects_buffer += CRYSTAL_SIZE + layoutMetrics.collectable_block_min_distance;

@@ -1,6 +1,7 @@
 #include "scenes/game/level_banner.h"
 
 #include "engine/core/easing.h"
+#include "scenes/game/legible.h"
 #include "scenes/services.h"
 #include "shell/utils.h"
 
@@ -69,7 +70,7 @@ void LevelBanner::update(int level) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         ShadowText& line = words.newText(*text, lines_[i], i == 0 ? 20 : 24);
         line.setColor(i == 0 ? Paint{WHITE} : GOLD);
-        line.setShadowAlpha(1);
+        makeLegible(line);
         line.setReferencePoint(ReferencePoint::center);
         // The name stands under the figure's feet, never across it.
         line.setPosition(0, i == 0 ? -(0.5 + FIGURE_RAISE) * figureHeight_

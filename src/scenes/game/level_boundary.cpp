@@ -53,8 +53,7 @@ void GameScene::crossLevel() {
         if (records_.simulationVars.simulationLevel >= p::SIMULATION_DAYNIGHT) {
             const DateRecord local = s.engine.clock().localNow();
             const ClockTime delay = s.gamestate.levelDelay(DAYLIGHT_LEVEL);
-            const int hour =
-                math::mod((local.hour * 60 + local.min + delay.hour * 60 + delay.min) / 60, 24);
+            const int hour = delayedHour(local.hour, local.min, delay);
             const GeoPosition at = s.whereabouts.getGPSPosition();
             daylight = hour < s.weather.getSunset(at.latitude, at.longitude).hour &&
                        hour > s.weather.getSunrise(at.latitude, at.longitude).hour;

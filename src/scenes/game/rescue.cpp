@@ -1,6 +1,7 @@
 #include "scenes/game/rescue.h"
 
 #include "actors/character.h"
+#include "scenes/game/legible.h"
 #include "scenes/game/powers.h"
 #include "scenes/game/run_figures.h"
 #include "scenes/game/scoring.h"
@@ -113,12 +114,12 @@ OfferBanner::OfferBanner(Services& services, Group& parent, ButtonGroup& buttons
     ShadowText& caption = services.translation.newText(
         words, services.translation.getLocalizedString(offer.caption), 15);
     caption.setColor(GOLD);
-    caption.setShadowAlpha(1);
+    makeLegible(caption);
     caption.setPosition(0, CAPTION_BELOW * BUTTON);
     ShadowText& call = services.translation.newText(
         words, services.translation.getLocalizedString(CALL_TO_ACTION), 11);
     call.setColor(WHITE);
-    call.setShadowAlpha(1);
+    makeLegible(call);
     call.setPosition(0, caption.getY() + 0.5 * (caption.getHeight() + call.getHeight()));
     const Box shown = words.contentBounds();
     const double pad = 0.3 * call.getHeight();

@@ -331,13 +331,18 @@ void RunFeed::addCollectable(const PopulatorItem& item) {
     const ItemSize size = sizeOf(item);
     const WorldItem type = item.type;
     const int degree = item.degree;
+    const std::optional<int> targetLevel = item.targetLevel;
     auto motion = std::make_shared<Motion>(Motion{.behavior = item.behavior});
     auto holder = std::make_shared<Weak<WorldObject>>();
     WorldObjectSpec spec{
-        .create = guarded([this, type, degree, size](Group& group) -> DisplayObject* {
+        .create = guarded([this, type, degree, size, targetLevel](Group& group) -> DisplayObject* {
             DisplayObject* made = makeItem(group, type, degree, size.half);
-            if (auto* figure = dynamic_cast<ItemFigure*>(made))
+            if (auto* figure = dynamic_cast<ItemFigure*>(made)) {
                 figure->radius = size.radius * scene_.records().physicsVars.object_default_radius;
+                // A crystal planned before a boundary still belongs to the level it was planned in.
+                if (targetLevel)
+                    figure->targetLevel = targetLevel;
+            }
             return made;
         }),
         .destroy = guarded([holder] {

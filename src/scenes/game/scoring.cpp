@@ -109,6 +109,13 @@ ClockTime splitOffset(int minutes) {
     return {.hour = hours, .min = minutes - hours * 60};
 }
 
+int delayedHour(int hour, int minutes, ClockTime delay) {
+    int shown = math::mod(hour + delay.hour, 24);
+    for (int left = minutes + delay.min; left > 60; left -= 60)
+        shown = math::mod(shown + 1, 24);
+    return shown;
+}
+
 namespace {
 
 constexpr Color GREEN{0, 255, 0};

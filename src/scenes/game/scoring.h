@@ -56,6 +56,9 @@ bool passedLevelEnd(double worldX, int count);
 int worldTimeOffset(int selectedLevel, double shown);
 /// The offset split into whole hours and rounded minutes.
 ClockTime splitOffset(int minutes);
+/// The hour that the daylight of a level is judged at: the local hour moved on by the level's
+/// delay, and one hour more for each 60 of the minutes together while they exceed 60.
+int delayedHour(int hour, int minutes, ClockTime delay);
 
 /// A banner announcing a reward.
 struct RewardBanner {

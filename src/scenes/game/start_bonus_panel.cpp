@@ -1,5 +1,6 @@
 #include "scenes/game/start_bonus_panel.h"
 
+#include "scenes/game/legible.h"
 #include "scenes/game/tuning.h"
 #include "scenes/services.h"
 
@@ -42,7 +43,7 @@ StartBonusPanel::StartBonusPanel(Services& services, Group& parent, ButtonGroup&
     ShadowText& header = services.translation.newText(
         group, services.translation.getLocalizedString("start_bonus_header"), 16);
     header.setColor(WHITE);
-    header.setShadowColor(BLACK);
+    makeLegible(header);
     header.setPosition(0, -0.5 * BUTTON);
     for (std::size_t i = 0; i < COLUMNS.size(); ++i) {
         const ColumnLook& look = COLUMNS[i];

@@ -307,7 +307,9 @@ bool MenuScene::onKey(const KeyEvent& event) {
             services_.engine.runtime().defer(guarded([this] { services_.engine.close(); }));
         return true;
     }
-    if (event.phase != KeyEvent::Phase::down)
+    // The keys that stand in for the finger press nothing in the menu.
+    if (event.phase != KeyEvent::Phase::down ||
+        (event.key != Key::volumeUp && event.key != Key::volumeDown))
         return false;
     if (Page* options = page(PageId::options))
         options->stepVolume(event.key == Key::volumeUp ? 1 : -1);

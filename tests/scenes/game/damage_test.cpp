@@ -176,6 +176,8 @@ TEST(WeaponAnswers, CheckTouchesTheHeroFirstAndDamagesAWingmanItself) {
     EXPECT_EQ(flight.weapons.check({420, -900}, "laser", 90.0), Struck::wingman);
     EXPECT_DOUBLE_EQ(flight.wingman(2).record.friendEnergy, 2 - 1.0 / parameters::GAME_FPS);
     EXPECT_EQ(wingman.hits, 0);
+    EXPECT_EQ(flight.stage.logged, (std::vector<std::string>{"CHAR COLPITO!", "PILOTA COLPITO!",
+                                                             "CHAR COLPITO!", "PILOTA COLPITO!"}));
 }
 
 TEST(WeaponAnswers, SeekAimsAtTheHeroOrTheFirstNearerWingman) {

@@ -210,6 +210,7 @@ TEST_F(Feeder, PlacesAMissingCrystalOnceTheLevelHasPassedItsShare) {
     const PopulatorItem& crystal = feeder.objectsToAdd().back();
     EXPECT_EQ(crystal.type, WorldItem::crystal);
     EXPECT_EQ(crystal.degree, 2);
+    EXPECT_EQ(crystal.targetLevel, 1);
     // Half a crystal past the block's end and gap; then a crystal and a gap more.
     const double blockEnd = OBJECTS_START + 1000 + BLOCK_GAP;
     EXPECT_DOUBLE_EQ(crystal.x, blockEnd + 100);

@@ -206,7 +206,8 @@ TEST_F(GameSceneTest, EachAttemptShowsTheNextSuggestionAndCountsItInTheSave) {
     const std::vector<std::string> lines =
         utils::split(services_->translation.getLocalizedString(keys[0]), "\\n");
     ASSERT_EQ(header.lines(), static_cast<int>(lines.size()));
-    const auto& first = dynamic_cast<const ShadowText&>(header.group()->child(2));
+    // Under the plate and the caption.
+    const auto& first = dynamic_cast<const ShadowText&>(header.group()->child(3));
     EXPECT_EQ(first.getText(), lines[0]);
     // Its top centre a twentieth of the screen down.
     const Box shown = header.group()->contentBounds();
@@ -316,6 +317,63 @@ TEST_F(GameSceneTest, ALeftSwipeSpendsTheHighestReadyCrystalAndStillsItsSlot) {
     EXPECT_FALSE(v.onCrystal);
     EXPECT_FALSE(hud.crystalIndicator().breathing(2)) << "its slot breathes no more";
     EXPECT_TRUE(v.crystalPowers.freezeEndTime);
+}
+
+TEST_F(GameSceneTest, KeysStandInForTheFingerAndPressNothingThroughAnAlertOrThePausePage) {
+    GameScene& scene = enterPlay();
+    ASSERT_EQ(state(scene).phase, "playing");
+    game::GameVars& v = scene.vars();
+    const auto key = [&](KeyEvent::Key which, KeyEvent::Phase phase) {
+        return engine().key({.key = which, .phase = phase});
+    };
+    using Key = KeyEvent::Key;
+    using Phase = KeyEvent::Phase;
+
+    // Held, the climbing key lifts the hero as a held finger does.
+    const double low = scene.heroObject()->y;
+    EXPECT_TRUE(key(Key::climb, Phase::down));
+    runFor(1000);
+    EXPECT_GT(scene.heroObject()->y, low);
+    EXPECT_TRUE(v.isImpulsing);
+
+    // A swipe while it is held fires the full star, and the hold goes on after it.
+    v.boostProgress = 1;
+    key(Key::swipeRight, Phase::down);
+    key(Key::swipeRight, Phase::up);
+    EXPECT_TRUE(v.boostStartTimestamp);
+    EXPECT_DOUBLE_EQ(v.boostProgress, 0);
+    EXPECT_TRUE(v.isImpulsing) << "still held";
+    key(Key::climb, Phase::up);
+    EXPECT_FALSE(v.isImpulsing);
+
+    // Left spends the crystal.
+    v.crystals_status.at(1, 1).collected = true;
+    v.onCrystal = true;
+    key(Key::swipeLeft, Phase::down);
+    EXPECT_TRUE(v.crystals_status.at(1, 1).used);
+
+    // Under an alert the keys that fly reach nothing, and Return answers it with its first button.
+    std::optional<int> answered;
+    Owner owner;
+    engine().alerts().show("Title", "Text", {"No", "Yes"},
+                           owner.guarded([&](const AlertEvent& event) { answered = event.index; }));
+    EXPECT_TRUE(key(Key::climb, Phase::down));
+    EXPECT_FALSE(v.isImpulsing);
+    key(Key::climb, Phase::up);
+    EXPECT_TRUE(key(Key::confirm, Phase::down));
+    runFor(FRAME_TIME);
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(engine().alerts().open());
+    EXPECT_FALSE(key(Key::confirm, Phase::down)) << "no alert: Return does nothing";
+
+    // Paused, the keys neither fly nor touch the page's buttons.
+    scene.pauseGame();
+    runFor(1000);
+    key(Key::climb, Phase::down);
+    EXPECT_FALSE(v.isImpulsing);
+    EXPECT_EQ(v.game_phase, GamePhase::paused);
+    key(Key::swipeRight, Phase::down);
+    EXPECT_EQ(v.game_phase, GamePhase::paused);
 }
 
 TEST_F(GameSceneTest, TheFirstEverEscapeHandsOverToTheTutorial) {
