@@ -308,6 +308,8 @@ public:
     /// How many sounds the figure holds a handle of.
     int soundCount() const { return static_cast<int>(sounds_.size()); }
     double boostIntensity() const { return boostIntensity_; }
+    /// How much the boost's comet tail shows, 0 to 1.
+    double streakOpacity() const { return streak_ ? streak_->getTransparency() : 0; }
     double characterScale() const { return characterScale_; }
     Color powerColor(PowerKind kind) const { return colors_[static_cast<std::size_t>(kind)]; }
     const CharacterContext& context() const { return *context_; }
@@ -355,6 +357,7 @@ private:
     struct TimedVisual;
     void startTimed(TimedVisual& visual, std::optional<Millis> duration);
     void stopTimed(TimedVisual& visual);
+    void updateStreak();
     void boostTick(const FrameEvent& event, bool combo);
 
     FigureServices services_;
@@ -364,6 +367,9 @@ private:
     Weak<DisplayObject> particleLayer_;
     DisplayObject* back_ = nullptr;
     DisplayObject* front_ = nullptr;
+    /// The star boost's comet tail behind the ship, shown while the boost trail is.
+    DisplayObject* streak_ = nullptr;
+    bool streakOn_ = false;
     ShipFigure* ship_ = nullptr;
     PilotFigure* pilot_ = nullptr;
     Emitters emitters_;

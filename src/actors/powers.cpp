@@ -17,6 +17,16 @@ constexpr std::array<BoostColors, 5> STAR_BOOST{{
     {{255, 200, 0}, {255, 50, 0}, {255, 255, 0}, {255, 0, 0}},
 }};
 
+constexpr std::string_view BOOST_STREAK = "media/images/universal/fx/boost/streak.png";
+/// The comet tail's size and its centre's place behind the ship's, in ship widths.
+constexpr double STREAK_WIDTH = 1.15;
+constexpr double STREAK_HEIGHT = 0.42;
+constexpr double STREAK_BEHIND = 0.5;
+/// The cloak's rings are never more than this opaque.
+constexpr double CLOAK_RING_ALPHA = 0.35;
+/// The comet tail shows whole down to this share of the boost's intensity.
+constexpr double STREAK_FADE = 1.5;
+
 /// Each channel raised by `amount`, at most full.
 Color raised(Color color, double amount) {
     return {std::min(255.0, color.r + amount), std::min(255.0, color.g + amount),
@@ -89,6 +99,14 @@ Color Character::levelColor(std::string_view kind) const {
 void Character::setBoostIntensity(double intensity) {
     if (intensity >= 0 && intensity <= 1)
         boostIntensity_ = intensity;
+    updateStreak();
+}
+
+void Character::updateStreak() {
+    if (!streak_)
+        return;
+    // Whole while the boost runs strong, fading as it runs out.
+    streak_->setTransparency(streakOn_ ? std::clamp(STREAK_FADE * boostIntensity_, 0.0, 1.0) : 0);
 }
 
 // The boost and the combo trail.
@@ -107,7 +125,26 @@ void Character::startBoost() {
         emitters_.boostEngine2.color = colors->engine2;
         emitters_.boostEngine2.variation = colors->variation2;
     }
+    // The comet tail takes the engines' colour lifted toward white, so that even the darkest
+    // star colour reads as light against a night sky.
+    if (!streak_) {
+        // Made at the first boost, once the ship has its size; it lies between the back
+        // particles and the ship, its head under the hull.
+        const double shipWidth = ship_->getWidth() * ship_->getXScale();
+        Image& streak = services_.display.newImageRect(
+            *this, BOOST_STREAK, STREAK_WIDTH * shipWidth, STREAK_HEIGHT * shipWidth);
+        streak.setPosition(-STREAK_BEHIND * shipWidth, 0);
+        insert(2, streak);
+        streak_ = &streak;
+    }
+    {
+        const Color engine = emitters_.boostEngine1.color;
+        const auto lift = [](double channel) { return 100 + 155 * channel / 255; };
+        streak_->setColor(Color{lift(engine.r), lift(engine.g), lift(engine.b)});
+    }
+    streakOn_ = true;
     boostIntensity_ = 1;
+    updateStreak();
     subscribeToLoop("updateBoost", [this](const FrameEvent& event) { boostTick(event, false); });
     playSound("BOOST_SOUND_INDEX", {.channel = "effects"});
     setExpression(Expression::happy);
@@ -186,6 +223,8 @@ void Character::stopBoost() {
     restExpression();
     onBoost_ = false;
     boostIntensity_ = 1;
+    streakOn_ = false;
+    updateStreak();
 }
 
 // Shield, cloak and magnet: a pop every period until the time given is up.
@@ -314,12 +353,16 @@ void Character::cloakPop() {
     const Color cloak = powerColor(PowerKind::cloak);
     auto& pop = emitters_.generic;
     pairedPop(pop);
-    pop.particle = "fading_sphere";
     pop.spin = 0.5;
+    // Faint rings that close in behind the half-seen ship and glints around it: the pilot stays
+    // in view, a ghost in a shimmer, where solid spheres in front would blur it away.
     for (int i = 0; i < 3; ++i) {
         shrinkingSphere(pop, cloak, {0.5 * pw, pw}, pw);
-        emit(pop, *front_);
+        pop.particle = "ring";
+        pop.endAlpha = CLOAK_RING_ALPHA;
+        emit(pop, *back_);
         ringSphere(pop, cloak, 0.5, pw);
+        pop.particle = "spark";
         emit(pop, *front_);
     }
 }

@@ -27,6 +27,12 @@ constexpr Millis LASER_SOUND_TIME = 2750;
 constexpr Millis SMOKE_PERIOD = 300;
 constexpr Color BURNT{255, 55, 0};
 constexpr Color ICE{200, 200, 255};
+constexpr std::string_view BEAM_GLOW = "media/images/universal/fx/laser/beam.png";
+/// The glow and the core across the beam, as shares of its thickness.
+constexpr double BEAM_GLOW_SHARE = 5;
+constexpr double BEAM_CORE_SHARE = 0.7;
+/// The core is white, warmed a little toward the glow.
+constexpr Color BEAM_CORE{255, 252, 240};
 /// The beam aims this far past its target, and sweeps into it.
 constexpr double BEAM_LEAD = 15;
 /// Below this distance from its line a sweeping beam holds still.
@@ -339,8 +345,14 @@ void LaserTower::engage() {
 LaserBeam::LaserBeam(LaserTower& tower, Vec2 target) : tower_(tower), target_(target) {
     const double length = tower_.data_.laserDistance;
     const double thickness = 0.05 * tower_.clip_->getWidth();
-    ray_ = &tower_.services().display.newRect(*this, 0, -thickness / 2, length, thickness);
-    ray_->setColor(tower_.data_.color);
+    Display& display = tower_.services().display;
+    // A glow in the tower's colour round a white-hot core: it reads on a pale sky as on a dark one.
+    Image& glow = display.newImageRect(*this, BEAM_GLOW, length, BEAM_GLOW_SHARE * thickness);
+    glow.setColor(tower_.data_.color);
+    glow.setPosition(length / 2, 0);
+    ray_ = &display.newRoundedRect(*this, 0, -BEAM_CORE_SHARE * thickness / 2, length,
+                                   BEAM_CORE_SHARE * thickness, BEAM_CORE_SHARE * thickness / 2);
+    ray_->setColor(BEAM_CORE);
     setPosition(tower_.launchPoint());
     setTransparency(0);
     start_ = tower_.services().runtime.now();

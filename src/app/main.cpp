@@ -4,6 +4,7 @@
 #include "engine/platform/loop.h"
 #include "engine/platform/single_instance.h"
 #include "engine/platform/stop_signals.h"
+#include "engine/platform/window.h"
 
 #include <cstdio>
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     addOptions(cli, options);
     cli.add_flag("--fullscreen", fullscreen, "Fill the screen");
     cli.add_option("ADDRESS", address, "Open the game with this address");
-    cli.set_version_flag("--version", std::string(VERSION));
+    cli.set_version_flag("--version", "wobbletrek " + std::string(VERSION));
     if (const auto done = parse(cli, argc, argv))
         return *done;
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         }
 
         Engine engine(std::move(config));
+        engine.prepareDrawing();
         Game game;
         engine.start(game);
         if (!address.empty())
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
         return runWindowed(engine, signals, instance.get());
     } catch (const EngineError& failure) {
         std::fprintf(stderr, "wobbletrek: %s\n", failure.what());
+        showFailure("Wobbletrek", std::string("The game cannot start: ") + failure.what());
         return 1;
     }
 }

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include "engine/core/text.h"
 #include "engine/system/roots.h"
+#include "shell/translation.h"
 
 #include <fmt/format.h>
 
@@ -54,9 +56,14 @@ void addOptions(CLI::App& cli, Options& options) {
 
 EngineConfig configure(const Options& options, Surface surface) {
     const Environment environment = Environment::current();
+    if (!options.language.empty() && chooseLanguage(options.language) == FALLBACK_LANGUAGE_CODE &&
+        !lower(options.language).starts_with(FALLBACK_LANGUAGE_CODE))
+        std::fprintf(stderr, "wobbletrek: the game has no texts in %s and speaks English\n",
+                     options.language.c_str());
     EngineConfig config{.device = parseDeviceKind(options.device).value_or(DeviceKind::android),
                         .surface = surface,
                         .size = parseSize(options.size).value_or(PixelSize{1280, 720}),
+                        .fitScreen = options.size.empty(),
                         .language = options.language,
                         .log = options.log};
     std::optional<std::filesystem::path> data;

@@ -16,7 +16,8 @@ struct Options {
     std::string data;
     std::string settings;
     std::string device = "android";
-    std::string size = "1280x720";
+    /// Empty: 1280x720, or less where the screen is smaller.
+    std::string size;
     std::string language;
     bool log = false;
 };

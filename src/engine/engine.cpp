@@ -10,10 +10,13 @@ namespace {
 
 /// The game's own face; alerts and titles are set in it.
 constexpr const char* GAME_FONT = "Dosis";
-constexpr const char* GAME_FONT_FILES[] = {
-    "fonts/Dosis-ExtraBold.otf",
-    "/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf",
-};
+constexpr const char* GAME_FONT_STYLE = "ExtraBold";
+/// Beside the resources, where a build may ship it, and where Debian's package puts it: the last
+/// is for a machine whose font configuration does not find the face.
+constexpr const char* GAME_FONT_FILE = "fonts/Dosis-ExtraBold.otf";
+constexpr const char* PACKAGED_GAME_FONT = "/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf";
+
+constexpr const char* WINDOW_ICON = "Icon.png";
 
 std::unique_ptr<Clock> makeClock(const EngineConfig& config, const Runtime& runtime) {
     if (config.startDate)
@@ -35,12 +38,16 @@ Settings loadSettings(const EngineConfig& config) {
     }
 }
 
-std::unique_ptr<Window> openWindow(const EngineConfig& config) {
+std::unique_ptr<Window> openWindow(const EngineConfig& config, const Folders& folders) {
     if (config.surface != Surface::window)
         return nullptr;
     try {
-        return std::make_unique<Window>(WindowOptions{
-            .title = "Wobbletrek", .size = config.size, .fullscreen = config.fullscreen});
+        const auto icon = folders.existing(WINDOW_ICON, Folder::resources);
+        return std::make_unique<Window>(WindowOptions{.title = "Wobbletrek",
+                                                      .size = config.size,
+                                                      .fitScreen = config.fitScreen,
+                                                      .fullscreen = config.fullscreen,
+                                                      .icon = icon.value_or("")});
     } catch (const WindowError& failure) {
         throw EngineError(failure.what());
     }
@@ -88,22 +95,24 @@ ScreenMetrics metrics(Size content, PixelSize pixels, const Renderer& renderer) 
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), folders_(config_.roots), clock_(makeClock(config_, runtime_)),
-      files_(folders_), settings_(loadSettings(config_)), window_(openWindow(config_)),
-      content_(wobbletrek::contentSize(config_.size)),
+      files_(folders_), settings_(loadSettings(config_)), window_(openWindow(config_, folders_)),
+      content_(wobbletrek::contentSize(window_ ? window_->drawableSize() : config_.size)),
       gl_(makeContext(window_.get(), config_.size)),
       renderer_(std::make_unique<Renderer>(*gl_, content_, rasteriserOf(fonts_))),
       display_(runtime_, folders_, fonts_, missing_,
                metrics(content_, window_ ? window_->drawableSize() : config_.size, *renderer_)),
       audio_(runtime_, folders_, missing_,
-             config_.surface == Surface::headless ? AudioOutput::none : AudioOutput::system),
+             config_.audio.value_or(config_.surface == Surface::headless ? AudioOutput::none
+                                                                         : AudioOutput::system)),
       network_(runtime_, folders_, *clock_, settings_), alerts_(display_, runtime_),
       random_(config_.seed), snapshots_(std::make_unique<RendererSnapshots>(*renderer_)) {
     display_.setSnapshots(snapshots_.get());
-    for (const char* file : GAME_FONT_FILES) {
-        const auto path = folders_.existing(file, Folder::resources);
-        if (fonts_.registerFamily(GAME_FONT, path ? *path : std::filesystem::path(file)))
+    const std::optional<std::filesystem::path> candidates[] = {
+        folders_.existing(GAME_FONT_FILE, Folder::resources),
+        Fonts::installed(GAME_FONT, GAME_FONT_STYLE), std::filesystem::path(PACKAGED_GAME_FONT)};
+    for (const auto& file : candidates)
+        if (file && fonts_.registerFamily(GAME_FONT, *file))
             break;
-    }
 }
 
 Engine::~Engine() = default;
@@ -118,6 +127,22 @@ void Engine::prepareFolders(const FolderRoots& roots) {
 
 Viewport Engine::viewport() const {
     return Viewport(content_, window_ ? window_->drawableSize() : config_.size);
+}
+
+void Engine::refitContent() {
+    if (!window_)
+        return;
+    const PixelSize pixels = window_->drawableSize();
+    const Size shape = wobbletrek::contentSize(pixels);
+    if (shape == content_)
+        return;
+    content_ = shape;
+    renderer_->setContent(shape);
+    display_.setScreen(metrics(shape, pixels, *renderer_));
+}
+
+void Engine::prepareDrawing() {
+    renderer_->prepareShrinking();
 }
 
 void Engine::start(Host& host) {

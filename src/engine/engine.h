@@ -48,6 +48,9 @@ struct EngineConfig {
     Surface surface = Surface::headless;
     /// Of the window in points, or of the headless screen in pixels.
     PixelSize size{1280, 720};
+    /// The size was not asked for: a window shrinks to fit the screen it opens on.
+    bool fitScreen = false;
+    /// The content area then takes the screen's shape.
     bool fullscreen = false;
     /// Empty: the language of the environment.
     std::string language;
@@ -56,6 +59,9 @@ struct EngineConfig {
     /// and the headless engine on a virtual one that starts now.
     std::optional<double> startDate;
     bool log = false;
+    /// Without it a window plays through the system's device and the headless engine is silent;
+    /// a test that listens to the game gives the loopback device.
+    std::optional<AudioOutput> audio;
 };
 
 /// Owns the services in the order they are made and bound; each takes references to those made
@@ -90,10 +96,19 @@ public:
     /// Null when headless.
     Window* window() { return window_.get(); }
 
-    /// 320 units high; its width follows the shape of the screen at the start.
+    /// 320 units high; its width follows the shape of the window at the start.
     Size contentSize() const { return content_; }
+    /// Takes the window's shape now, after a change to or from the whole screen: the director
+    /// calls it between two scenes, since a scene lays itself out once. A window whose shape is
+    /// unchanged keeps its content area, and so does the headless screen.
+    void refitContent();
     /// Where the content lies on the screen now.
     Viewport viewport() const;
+
+    /// Does ahead, at the start, the work that the renderer would otherwise do on the first frame
+    /// that needs it, in the middle of a run. For a program that draws many frames; tests that
+    /// draw a few spare themselves the wait.
+    void prepareDrawing();
 
     /// Hands the engine to the game: `host.start` runs now, `host.frame` with every frame.
     void start(Host& host);
@@ -105,6 +120,8 @@ public:
     void draw();
     /// Draws and reads back the screen; none without a renderer.
     std::optional<Pixels> capture();
+    /// Null when there is none; for comparing its ways of drawing.
+    Renderer* renderer() { return renderer_.get(); }
     /// Waits until the GPU has done what it was given, so that drawing can be timed.
     void finishDrawing();
     /// Of the last frame drawn.

@@ -408,8 +408,15 @@ void Facebook::handlerExec(Handler& handler, GraphRequest request, ExecMode mode
 }
 
 void Facebook::queue(const SocialPost& post) {
-    execGraph({.target = post.target, .method = post.method, .parameters = post.parameters}, {},
-              ExecMode::queued, post.accessType == "app" ? AccessType::app : AccessType::user);
+    GraphCallback posted;
+    if (post.posted)
+        posted = guarded([told = post.posted](const GraphReply& reply) {
+            if (reply && reply->is_object() && !reply->contains("error"))
+                told();
+        });
+    execGraph({.target = post.target, .method = post.method, .parameters = post.parameters},
+              std::move(posted), ExecMode::queued,
+              post.accessType == "app" ? AccessType::app : AccessType::user);
 }
 
 long long Facebook::addToQueue(QueueElement element) {

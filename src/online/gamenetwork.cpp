@@ -1,5 +1,7 @@
 #include "online/gamenetwork.h"
 
+#include "shell/utils.h"
+
 #include <cmath>
 
 namespace wobbletrek {
@@ -86,7 +88,7 @@ void GameNetworkService::loadAchievements() {
         }
         // The local records stay as they are: they are the player's own progress, and the
         // network only hears of it.
-        log("game network achievements loaded: " + std::to_string(held_.size()));
+        log("game network achievements loaded: " + utils::numberText(held_.size()));
     }));
 }
 

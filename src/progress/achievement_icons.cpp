@@ -63,6 +63,11 @@ void AchievementIcons::download(const std::string& identifier) {
                                 return;
                             }
                             arrived(identifier, partial);
+                        }),
+                        guarded([this, file = achievementIconFile(identifier)] {
+                            s_.logger.log("achievement.downloadAchievementImage: began downloading "
+                                          "achievement pic " +
+                                          file);
                         }));
 }
 

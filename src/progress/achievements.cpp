@@ -99,9 +99,11 @@ void Achievements::updateAchievement(std::string_view identifier, double percent
     s_.gameNetwork.unlockAchievement(
         {.identifier = networkIdentifier(record), .percentComplete = percent});
     if (record.isCompleted)
-        s_.social.queue({.target = "me/achievements",
-                         .method = "POST",
-                         .parameters = {{"achievement", record.fbidentifier}}});
+        s_.social.queue(
+            {.target = "me/achievements",
+             .method = "POST",
+             .parameters = {{"achievement", record.fbidentifier}},
+             .posted = [&logger = s_.logger] { logger.log("ACHIEVEMENT POSTED ON FACEBOOK"); }});
 }
 
 void Achievements::resetAchievement(std::string_view identifier) {

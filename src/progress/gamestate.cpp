@@ -120,7 +120,7 @@ std::optional<int> GameState::getPilotStat(int pilot, std::string_view stat) con
 }
 
 void GameState::setSelectedPilot(int pilot) {
-    logger_.log("Character Selected: #" + std::to_string(pilot));
+    logger_.log("Character Selected: #" + numberText(pilot));
     selectedPilot_ = pilot;
 }
 
@@ -144,7 +144,7 @@ void GameState::createFlightTeam() {
 // Sky modes and weather.
 
 void GameState::setSimulationLevel(int level) {
-    logger_.log("SIMULATION LEVEL SET TO #" + std::to_string(level));
+    logger_.log("SIMULATION LEVEL SET TO #" + numberText(level));
     simulationLevel_ = level;
 }
 
@@ -228,7 +228,7 @@ void GameState::tutorialViewed() {
 // Rating.
 
 void GameState::setRating(int value) {
-    logger_.log("SET RATING TO " + std::to_string(value));
+    logger_.log("SET RATING TO " + numberText(value));
     rating_ = value;
 }
 
@@ -276,7 +276,7 @@ void GameState::loadStatistics(bool reload) {
         logger_.log(
             std::string(reload ? "STATISTIC RELOADED: event " : "STATISTIC LOADED: event ") +
             event + ": amount=" + numberText(entry.amount) +
-            " last_update=" + std::to_string(entry.last_update));
+            " last_update=" + numberText(static_cast<double>(entry.last_update)));
     }
 }
 
@@ -309,9 +309,8 @@ void GameState::loadCrystals() {
         const int bits = static_cast<int>(numberOf(row, "crystals"));
         CrystalFlags flags{bits & 1 ? 1 : 0, bits & 2 ? 1 : 0, bits & 4 ? 1 : 0};
         crystals_[level] = flags;
-        logger_.log("CRYSTALS FOR LEVEL #" + std::to_string(position) + " [" +
-                    std::to_string(flags[0]) + "," + std::to_string(flags[1]) + "," +
-                    std::to_string(flags[2]) + "]");
+        logger_.log("CRYSTALS FOR LEVEL #" + numberText(position) + " [" + numberText(flags[0]) +
+                    "," + numberText(flags[1]) + "," + numberText(flags[2]) + "]");
     }
 }
 
@@ -344,7 +343,7 @@ int GameState::getTotalCrystals() const {
     int total = 0;
     for (const auto& [level, flags] : crystals_)
         total += count(flags);
-    logger_.log("TOTAL CRYSTALS: " + std::to_string(total));
+    logger_.log("TOTAL CRYSTALS: " + numberText(total));
     return total;
 }
 

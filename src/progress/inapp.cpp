@@ -46,22 +46,22 @@ void InApp::init(std::vector<std::string> products, InAppCallbacks callbacks) {
 void InApp::loadProducts() {
     if (!store_.isActive() || !store_.canLoadProducts())
         return;
-    store_.loadProducts(identifiers_, guarded([this](const ProductList& list) {
-                            logger_.log("Showing " + std::to_string(list.products.size()) +
-                                        " valid products");
-                            for (const auto& product : list.products)
-                                logProduct(product);
-                            if (!list.products.empty()) {
-                                products_.clear();
-                                for (const auto& product : list.products)
-                                    products_[product.productIdentifier] = product;
-                            }
-                            logger_.log("Showing " + std::to_string(list.invalidProducts.size()) +
-                                        " invalid products");
-                            for (const auto& identifier : list.invalidProducts)
-                                logger_.log(identifier);
-                            callbacks_.onProducts(list.products);
-                        }));
+    store_.loadProducts(
+        identifiers_, guarded([this](const ProductList& list) {
+            logger_.log("Showing " + utils::numberText(list.products.size()) + " valid products");
+            for (const auto& product : list.products)
+                logProduct(product);
+            if (!list.products.empty()) {
+                products_.clear();
+                for (const auto& product : list.products)
+                    products_[product.productIdentifier] = product;
+            }
+            logger_.log("Showing " + utils::numberText(list.invalidProducts.size()) +
+                        " invalid products");
+            for (const auto& identifier : list.invalidProducts)
+                logger_.log(identifier);
+            callbacks_.onProducts(list.products);
+        }));
 }
 
 void InApp::purchase(const std::string& productIdentifier) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/color.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct SocialPost {
     std::map<std::string, std::string> parameters;
     /// "app" for the application's own token; empty for the player's.
     std::string accessType;
+    /// Hears that the network answered the post with a record that holds no error, when that
+    /// happens before the game ends; a post sent after a restart is not heard of.
+    std::function<void()> posted;
 };
 
 /// The social network's action queue: a post joins it, survives restarts and is sent later.
@@ -51,6 +55,9 @@ struct BannerLook {
     /// An image path; empty shows no icon.
     std::string icon;
     Color iconColor{255, 255, 255};
+    /// How far below the screen's top edge the banner comes to rest: a screen with its own
+    /// interface along the top keeps the banner clear of it.
+    double top = 0;
 };
 
 /// The in-game banners that queue at the top of the screen.

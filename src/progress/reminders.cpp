@@ -48,7 +48,7 @@ bool scheduleReminders(const GameState& gamestate, Notifications& notifications,
     for (const ScheduledReminder& scheduled : reminders(texts, notifications.getBadgeCount())) {
         const int id = notifications.schedule(scheduled.reminder, scheduled.delaySeconds);
         gamestate.logger().log("REMINDER " + scheduled.reminder.name + " SCHEDULED #" +
-                               std::to_string(id));
+                               utils::numberText(id));
     }
     return true;
 }

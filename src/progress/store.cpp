@@ -385,13 +385,16 @@ bool Store::unlockItem(int id, bool free) {
     auto& item = found->second;
     item.status = p::ST_OWNED;
     for (const int prerequisite : chain) {
-        auto& owned = items_[prerequisite];
-        owned.status = p::ST_OWNED;
-        s_.events.notify(fmt::format("store_{}", prerequisite));
-        post(owned);
+        items_[prerequisite].status = p::ST_OWNED;
+        tell([this, prerequisite] {
+            s_.events.notify(fmt::format("store_{}", prerequisite));
+            post(items_[prerequisite]);
+        });
     }
-    s_.events.notify(fmt::format("store_{}", id));
-    post(item);
+    tell([this, id] {
+        s_.events.notify(fmt::format("store_{}", id));
+        post(items_[id]);
+    });
 
     if (simulation) {
         s_.gamestate.setSimulationLevel(*simulation);
@@ -514,18 +517,34 @@ bool Store::unlockLevel(int level) {
         s_.gamestate.setUnlockedLevels(level);
     s_.logger.log("posting new level on facebook...");
     for (int unlocked = previous + 1; unlocked <= level; ++unlocked) {
-        s_.events.notify("level_unlocked", static_cast<double>(unlocked));
-        s_.logger.log(fmt::format("posting level #{}", unlocked));
-        const auto descriptor = getLevelDescriptor(unlocked);
-        if (!descriptor || descriptor->facebook_id.empty())
-            continue;
-        s_.logger.log(fmt::format("Posting new unlocked level #{} on Facebook...", unlocked));
-        s_.social.queue({.target = std::string(UNLOCK_TARGET),
-                         .method = "POST",
-                         .parameters = {{"level", descriptor->facebook_id}},
-                         .accessType = "app"});
+        tell([this, unlocked] {
+            s_.events.notify("level_unlocked", static_cast<double>(unlocked));
+            s_.logger.log(fmt::format("posting level #{}", unlocked));
+            const auto descriptor = getLevelDescriptor(unlocked);
+            if (!descriptor || descriptor->facebook_id.empty())
+                return;
+            s_.logger.log(fmt::format("Posting new unlocked level #{} on Facebook...", unlocked));
+            s_.social.queue({.target = std::string(UNLOCK_TARGET),
+                             .method = "POST",
+                             .parameters = {{"level", descriptor->facebook_id}},
+                             .accessType = "app"});
+        });
     }
     return true;
+}
+
+void Store::tell(std::function<void()> news) {
+    if (held_)
+        held_->push_back(std::move(news));
+    else
+        news();
+}
+
+void Store::HeldNews::release() {
+    auto news = std::move(store_.held_).value_or(std::vector<std::function<void()>>{});
+    store_.held_.reset();
+    for (const auto& told : news)
+        told();
 }
 
 void Store::post(const ItemDescriptor& item) {

@@ -122,6 +122,21 @@ public:
     /// Unlocks every level up to `level`.
     bool unlockLevel(int level);
 
+    /// While one lives, the events and posts that tell of the store's changes wait: a caller
+    /// whose larger transaction may still be undone tells them, in order, by `release` once it
+    /// is kept; otherwise they go with the changes.
+    class HeldNews {
+    public:
+        explicit HeldNews(Store& store) : store_(store) { store_.held_.emplace(); }
+        ~HeldNews() { store_.held_.reset(); }
+        HeldNews(const HeldNews&) = delete;
+        HeldNews& operator=(const HeldNews&) = delete;
+        void release();
+
+    private:
+        Store& store_;
+    };
+
     /// Starts the purchase of the coin pack with that store id.
     void purchase(int id);
     /// Called after every credited coin pack; an empty one removes it.
@@ -139,6 +154,8 @@ private:
     /// The rows of `inapp`, for the log of a credit.
     long long rowCount();
     void post(const ItemDescriptor& item);
+    /// Now, or once the news held are released.
+    void tell(std::function<void()> news);
     /// The item's prerequisites still locked, nearest first, up to the first one owned.
     std::vector<int> lockedPrerequisites(const ItemDescriptor& item) const;
     /// What a power tier or a pilot brings once unlocked: the pilot to the unlocked ones, and the
@@ -158,6 +175,7 @@ private:
     bool inappStarted_ = false;
     int pending_ = 0;
     Action purchaseCallback_;
+    std::optional<std::vector<std::function<void()>>> held_;
 };
 
 } // namespace wobbletrek

@@ -16,6 +16,8 @@ namespace wobbletrek {
 class Display;
 class GameState;
 class Rect;
+class ShadowText;
+class Transition;
 class Translation;
 
 using CollectCallback = Callback<void(std::int64_t)>;
@@ -34,6 +36,10 @@ public:
     bool isEnabled() const { return listener_.active(); }
     void dispose() override;
 
+    /// Shows the collection on today's block: it jumps, a check stamps over its amount and the
+    /// coins won rise from it; `done` runs once the player has had time to see it.
+    void celebrate(Transition& tween, Action done);
+
     /// What the page pays, fixed when it was built.
     std::int64_t amount() const { return amount_; }
     int day() const { return day_; }
@@ -47,9 +53,14 @@ private:
     DailyReward& daily_;
     GameState& purse_;
     Display& display_;
+    Translation& words_;
     CollectCallback onCollect_;
     Rect* backdrop_;
     std::array<Group*, DAILY_STREAK> blocks_{};
+    /// The amount of each day still to come, today's included; null for the days collected.
+    std::array<ShadowText*, DAILY_STREAK> amounts_{};
+    /// The ink pill under today's amount.
+    Rect* todayPlate_ = nullptr;
     std::int64_t amount_;
     int day_;
     Listener listener_;

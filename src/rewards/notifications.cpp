@@ -6,6 +6,7 @@
 #include "progress/configuration.h"
 #include "progress/values.h"
 #include "shell/shadow_text.h"
+#include "shell/utils.h"
 
 #include <algorithm>
 
@@ -185,8 +186,8 @@ void NotificationCenter::registerToken(const std::string& token) {
         {"timezone", p_.clock.zoneOffset(now)},
         {"device_type", p_.device.platform() == Platform::android ? 3 : 1},
     };
-    if (const auto language = p_.language ? p_.language() : std::nullopt)
-        request["language"] = *language;
+    if (const std::string& language = p_.translation.getLocale(); !language.empty())
+        request["language"] = language;
     p_.net.request({.method = "POST",
                     .url = *url,
                     .headers = {{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}},
@@ -202,7 +203,7 @@ void NotificationCenter::registered(const std::string& token, UnixSeconds time,
     // again.
     if (!is2xx(response)) {
         log("push registration failed: " +
-            (response.isError ? response.error : "status " + std::to_string(response.status)));
+            (response.isError ? response.error : "status " + utils::numberText(response.status)));
         return;
     }
     p_.database.exec("UPDATE configuration SET value = ? WHERE name = ?",
@@ -255,7 +256,7 @@ void NotificationCenter::showNext() {
     group.setPosition(display.contentCenterX(), 0);
 
     phase({.time = BANNER_SLIDE,
-           .y = BANNER_HEIGHT,
+           .y = BANNER_HEIGHT + next.look.top,
            .transition = easing::inOutQuad,
            .onComplete = guarded([this] {
                phase({.time = BANNER_HOLD, .onComplete = guarded([this] {

@@ -60,9 +60,8 @@ struct NotificationParts {
     const Clock& clock;
     Device& device;
     Display& display;
+    /// Also tells the language of the texts; it has none before they are loaded.
     Translation& translation;
-    /// The language of the texts, nothing before they are loaded.
-    std::function<std::optional<std::string>()> language;
     LogSink log;
 };
 

@@ -137,9 +137,15 @@ std::string SocialDeals::targetUrl() const {
     }
 }
 
+std::string SocialDeals::microblogName() const {
+    // Without an account set, the words name the game rather than leave a gap.
+    const std::string user = s_.settings.text(setting::microblogUser, "");
+    return user.empty() ? s_.texts.text("app_name") : user;
+}
+
 std::string SocialDeals::fill(std::string_view key, bool plainAddress) const {
     std::string out = s_.texts.text(key);
-    out = utils::replace(out, "__TWITTER_USER__", s_.settings.text(setting::microblogUser, ""));
+    out = utils::replace(out, "__TWITTER_USER__", microblogName());
     out = utils::replace(out, "__DEVICE_MODEL__", s_.deviceModel);
     out = utils::replace(out, "__APP_NAME__", s_.texts.text("app_name"));
     const std::string address = plainAddress ? withoutScheme(targetUrl()) : targetUrl();
@@ -222,7 +228,7 @@ std::string SocialDeals::getLeaderboardPayload(std::string_view network,
     const std::string key =
         "social_" + std::string(network) + "_leaderboard_" + info.type + "_message001";
     std::string out = s_.texts.text(key);
-    out = utils::replace(out, "__TWITTER_USER__", s_.settings.text(setting::microblogUser, ""));
+    out = utils::replace(out, "__TWITTER_USER__", microblogName());
     out = utils::replace(out, "__DEVICE_MODEL__", s_.deviceModel);
     out = utils::replace(out, "__APP_NAME__", s_.texts.text("app_name"));
     if (info.type == "score")

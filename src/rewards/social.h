@@ -108,6 +108,8 @@ public:
 
 private:
     /// Fills the placeholders every text shares; `plainAddress` drops the "http://" prefix.
+    /// The microblog account the texts name, or the game when none is set.
+    std::string microblogName() const;
     std::string fill(std::string_view key, bool plainAddress) const;
     std::string targetUrl() const;
 

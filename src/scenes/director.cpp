@@ -54,6 +54,8 @@ void Director::run() {
         current_.reset();
         old.removeSelf();
     }
+    if (betweenScenes_)
+        betweenScenes_();
 
     Group& view = display_.newGroup(display_.getCurrentStage());
     std::unique_ptr<Scene> scene;

@@ -50,6 +50,9 @@ public:
     Scene* current() const { return current_.get(); }
     /// True between a call of changeScene and the end of the switch.
     bool switching() const { return pending_ || building_; }
+    /// Runs between the old scene's removal and the new one's making: the screen may take a new
+    /// shape there, which a scene laid out once could not follow.
+    void setBetweenScenes(std::function<void()> work) { betweenScenes_ = std::move(work); }
 
 private:
     void run();
@@ -62,6 +65,7 @@ private:
     /// The scene asked for and not yet begun, and the one under construction.
     std::optional<std::string> pending_;
     std::optional<std::string> building_;
+    std::function<void()> betweenScenes_;
 };
 
 } // namespace wobbletrek

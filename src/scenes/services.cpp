@@ -16,7 +16,10 @@ namespace {
 /// The language asked for with --language, else the one of the environment.
 std::string language(const Engine& engine) {
     const std::string& chosen = engine.config().language;
-    return chosen.empty() ? preferredLanguage(Environment::current()) : chosen;
+    if (!chosen.empty())
+        return chosen;
+    return preferredLanguage(Environment::current(),
+                             [](std::string_view code) { return chooseLanguage(code) == code; });
 }
 
 /// A host named in the settings, empty when none is.
@@ -123,10 +126,6 @@ Services::Services(Engine& engine_)
                      .device = device,
                      .display = engine_.display(),
                      .translation = translation,
-                     .language = [this]() -> std::optional<std::string> {
-                         const std::string& locale = translation.getLocale();
-                         return locale.empty() ? std::nullopt : std::optional(locale);
-                     },
                      .log = sink()}),
       translation(engine_.files(), engine_.fonts(), device, engine_.missing(), language(engine_),
                   sink()),
@@ -191,6 +190,8 @@ Services::Services(Engine& engine_)
     director.add(scenes::GAME,
                  [this](Group& view) { return std::make_unique<game::GameScene>(view, *this); });
     director.add(scenes::EMPTY, [](Group& view) { return std::make_unique<EmptyScene>(view); });
+    // A change to or from the whole screen reaches the layout at the next scene.
+    director.setBetweenScenes([&engine = engine_] { engine.refitContent(); });
 }
 
 Services::~Services() {

@@ -104,9 +104,15 @@ bool Mixer::addSound(std::string_view id, SoundFile file) {
         sounds_.insert_or_assign(std::string(id), Sound{.file = std::move(file)}).first->second;
     if (!lazy_)
         sound.handle = audio_.load(sound.file.path);
-    else
-        audio_.prefetch(sound.file.path);
     return true;
+}
+
+void Mixer::prefetchSounds() {
+    if (!ready())
+        return;
+    for (const auto& [id, sound] : sounds_)
+        if (!sound.handle)
+            audio_.prefetch(sound.file.path);
 }
 
 void Mixer::removeSound(std::string_view id) {

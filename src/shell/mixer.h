@@ -119,6 +119,10 @@ public:
     /// False without an id or a path. An id added again takes the new file.
     bool addSound(std::string_view id, SoundFile file);
     void removeSound(std::string_view id);
+    /// Has the audio decode every sound not yet loaded beside the game's thread, so that no first
+    /// play of one costs its frame a decode. Adding a sound reads nothing; a scene about to play
+    /// many calls this as it is built.
+    void prefetchSounds();
     /// Reserves the next device channel for a new channel of that name.
     void reserveChannel(std::string_view name);
 

@@ -52,6 +52,7 @@ public:
     /// Registers the default family, chooses the language and reads its table from `directory`
     /// in the resources.
     void init(std::string_view directory = {});
+    /// Empty until a table has been read.
     const std::string& getLocale() const { return locale_; }
     /// Reads that language's table, falling back to English.
     void setLocale(std::string_view language);
@@ -85,7 +86,7 @@ private:
     std::string preferred_;
     LogSink log_;
     std::string directory_;
-    std::string locale_{FALLBACK_LANGUAGE_CODE};
+    std::string locale_;
     std::string defaultFont_;
     std::map<std::string, std::string, std::less<>> table_;
 };

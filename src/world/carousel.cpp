@@ -7,12 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace wobbletrek {
 namespace {
 
-/// The world is this many screen heights wide, high and deep.
-constexpr double WORLD_SIZE = 300;
 constexpr double SHADE_OPACITY = 0.15;
 /// How far, in mask pixels, the base reaches up under the skyline. Every skyline is solid in its
 /// lowest five rows.
@@ -36,11 +35,69 @@ int number(int terrain, Strip strip) {
     return strip == Strip::near ? look.near : strip == Strip::distant ? look.distant : look.far;
 }
 
+/// A colour in a space where equal steps look equal: lightness, and a hue plane whose distance
+/// from grey is how colourful it is.
+struct Lab {
+    double l = 0;
+    double a = 0;
+    double b = 0;
+};
+
+double toLinear(double channel) {
+    const double c = channel / 255;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double toScreen(double linear) {
+    const double c =
+        linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    return std::clamp(c * 255, 0.0, 255.0);
+}
+
+Lab toLab(Color color) {
+    const double r = toLinear(color.r), g = toLinear(color.g), b = toLinear(color.b);
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {.l = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            .a = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            .b = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+Color toColor(Lab lab) {
+    const double l = std::pow(lab.l + 0.3963377774 * lab.a + 0.2158037573 * lab.b, 3);
+    const double m = std::pow(lab.l - 0.1055613458 * lab.a - 0.0638541728 * lab.b, 3);
+    const double s = std::pow(lab.l - 0.0894841775 * lab.a - 1.2914855480 * lab.b, 3);
+    return {toScreen(4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s),
+            toScreen(-1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s),
+            toScreen(-0.0040960771 * l - 0.7034186147 * m + 1.7076147010 * s)};
+}
+
+constexpr double GREY = 1e-4;
+
 } // namespace
 
 Color rampColor(double x, double offset, double width, Color start, Color end) {
     const double share = std::clamp(std::pow((x - offset) / width, 4), 0.0, 1.0);
-    return mix(start, end, share);
+    const Color straight = mix(start, end, share);
+    if (share <= 0 || share >= 1 || start == end)
+        return straight;
+    // Mixed channel by channel, two colours of opposite hues meet in a muddy grey: keep the
+    // straight mix's lightness, but turn its hue round the shorter way from one colour to the
+    // other and keep it as colourful as they are.
+    const Lab from = toLab(start);
+    const Lab to = toLab(end);
+    const double chromaFrom = std::hypot(from.a, from.b);
+    const double chromaTo = std::hypot(to.a, to.b);
+    if (chromaFrom < GREY && chromaTo < GREY)
+        return straight;
+    const double hueFrom = chromaFrom < GREY ? std::atan2(to.b, to.a) : std::atan2(from.b, from.a);
+    const double hueTo = chromaTo < GREY ? hueFrom : std::atan2(to.b, to.a);
+    const double turn = std::remainder(hueTo - hueFrom, 2 * std::numbers::pi);
+    const double hue = hueFrom + turn * share;
+    const double chroma = chromaFrom + (chromaTo - chromaFrom) * share;
+    return toColor(
+        {.l = toLab(straight).l, .a = chroma * std::cos(hue), .b = chroma * std::sin(hue)});
 }
 
 std::string levelGroup(int order) {

@@ -33,6 +33,9 @@ inline constexpr std::array<StripLook, 3> STRIPS{{
     {Strip::far, 0.66, 0.5, "far"},
 }};
 
+/// The world is this many screen heights wide, high and deep.
+inline constexpr double WORLD_SIZE = 300;
+
 /// Masks are 512 by 128 pixels at image scale 1.
 inline constexpr double MASK_WIDTH = 512;
 inline constexpr double MASK_HEIGHT = 128;
@@ -48,7 +51,7 @@ struct LevelStrips {
 };
 
 /// A level's colour at a world x: its own for most of its length, turning to the next level's
-/// towards its end.
+/// towards its end, through hues as bright as the two and never through grey.
 Color rampColor(double x, double offset, double width, Color start, Color end);
 
 /// The name of the parallax group that holds the blocks of the level of that order.

@@ -75,6 +75,7 @@ World::World(WorldParts parts, double startX)
     parallax().setLightIntensity(light_);
     parallax().setAirColors(colors_.top, colors_.bottom);
     parallax().setAirDensity(density_);
+    addNightSky();
     buildOverlays();
 }
 
@@ -102,6 +103,7 @@ void World::recolour() {
     light_ = parts_.weather.getLightIntensity(query);
     density_ = parts_.weather.getAirDensity();
     sky_->setColor(newGradient(colors_.top, colors_.bottom, GradientDirection::down));
+    showNight();
     if (!carousel_)
         return;
     parallax().setLightIntensity(light_);
@@ -153,6 +155,7 @@ void World::buildOverlays() {
         }
     }
 
+    showNight();
     rain_.reset();
     if (hasRain(*condition_))
         if (const auto sheet = parts_.sprites.grabSheet(rainSheet()))
@@ -203,11 +206,14 @@ void World::addCloud(const CloudLook& look, int row, int column, double lift, co
     if (!cloud)
         return;
     // Each row drifts left and wraps round the camera, three pieces wide. The piece keeps its
-    // true place and stands at the nearest whole pixel to it.
+    // true place and stands at the nearest whole pixel to it; its right edge stands where its
+    // neighbour's left one does, on a whole pixel too, whatever the camera's depth. Translucent
+    // pieces whose smoothed edges share a pixel let the sky through there: a hairline that moves
+    // with the drift.
     Weak<WorldObject> handle(cloud);
     const double span = CLOUD_COLUMNS * width;
-    cloud->update = guarded([this, handle, span, width, scale, pixels, drift = look.drift,
-                             along = x]() mutable {
+    cloud->update = guarded([this, handle, span, width, height, scale, pixels, imageScale,
+                             drift = look.drift, along = x]() mutable {
         WorldObject* piece = handle.get();
         if (!piece)
             return;
@@ -217,7 +223,14 @@ void World::addCloud(const CloudLook& look, int row, int column, double lift, co
         while (along + width > camera_.x + span)
             along -= span;
         const double perPixel = piece->scaling().value_or(scale) * pixels;
-        piece->move(camera_.x + math::round((along - camera_.x) * perPixel) / perPixel, piece->y);
+        const double left = math::round((along - camera_.x) * perPixel);
+        const double right = math::round((along + width - camera_.x) * perPixel);
+        piece->move(camera_.x + left / perPixel, piece->y);
+        if (auto* shown = dynamic_cast<Rect*>(piece->displayObject())) {
+            const double fitted = (right - left) / perPixel;
+            shown->setSize({fitted, height});
+            shown->setMaskScaleX(fitted / (MASK_WIDTH * imageScale - 1));
+        }
     });
 }
 
@@ -253,6 +266,35 @@ void World::addRain() {
         .mode = WorldMode::pinned,
         .blockId = -2,
     });
+}
+
+void World::addNightSky() {
+    const Size content = content_;
+    Display& display = parts_.display;
+    WorldObject* night = parallax().addObject({
+        .create = guarded([this, content, &display](Group& parent) -> DisplayObject* {
+            NightSky& sky = parent.add<NightSky>(display, content);
+            nightSky_ = sky;
+            return &sky;
+        }),
+        .destroy = {},
+        .x = 0,
+        .y = 0,
+        .z = NIGHT_SKY_DEPTH_SHARE * WORLD_SIZE * content_.height,
+        .xMin = 0,
+        .xMax = content_.width,
+        .yMin = 0,
+        .yMax = content_.height,
+        .mode = WorldMode::pinned,
+        .blockId = -3,
+    });
+    if (night)
+        showNight();
+}
+
+void World::showNight() {
+    if (NightSky* sky = nightSky_.get())
+        sky->show(nightShare(colors_), condition_ && cloudLook(*condition_).has_value());
 }
 
 void World::createLevel(int order, int terrain, int nextTerrain) {

@@ -9,6 +9,7 @@
 #include "shell/mixer.h"
 #include "shell/sprites.h"
 #include "world/carousel.h"
+#include "world/night_sky.h"
 #include "world/weather.h"
 
 #include <optional>
@@ -85,6 +86,8 @@ public:
     ParallaxWorld& parallax() { return carousel_->parallax(); }
     Carousel& carousel() { return *carousel_; }
     Rect& sky() { return *sky_; }
+    /// The stars and the moon; null until the parallax world has made them.
+    NightSky* nightSky() { return nightSky_.get(); }
     const SkyColors& skyColors() const { return colors_; }
     double lightIntensity() const { return light_; }
     double airDensity() const { return density_; }
@@ -98,6 +101,8 @@ private:
     void buildOverlays();
     void addCloud(const CloudLook& look, int row, int column, double lift, const Mask& mask);
     void addRain();
+    void addNightSky();
+    void showNight();
     SkyQuery offsetQuery() const;
 
     WorldParts parts_;
@@ -111,6 +116,7 @@ private:
     double density_ = 0;
     Rect* sky_;
     Carousel* carousel_;
+    Weak<NightSky> nightSky_;
     Vec3 camera_;
     Listener flash_;
 };

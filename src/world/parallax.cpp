@@ -184,7 +184,10 @@ void ParallaxWorld::takeDown(WorldObject& record) {
 }
 
 void ParallaxWorld::make(WorldObject& record) {
-    const double key = record.z;
+    // Children keep the depth from the camera, so a newcomer is placed by the same measure: by its
+    // own z, a strip made while the camera stands back would land in front of figures nearer
+    // than itself.
+    const double key = record.mode != WorldMode::pinned ? record.z - camera_.z : record.z;
     const int place = childPlace(key);
     DisplayObject* made = record.create(*this);
     if (!made)

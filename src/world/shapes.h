@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace wobbletrek {
@@ -46,6 +47,17 @@ constexpr ItemFamily familyOf(ItemType type) {
     }
 }
 
+/// The names the logs give types and families.
+constexpr std::string_view itemTypeName(ItemType type) {
+    constexpr std::string_view NAMES[] = {"coin",  "flower", "placeholder", "star",    "shield",
+                                          "cloak", "magnet", "life",        "crystal", "combo"};
+    return NAMES[static_cast<int>(type)];
+}
+constexpr std::string_view itemFamilyName(ItemFamily family) {
+    constexpr std::string_view NAMES[] = {"collectable", "placeholder", "tower", "unknown"};
+    return NAMES[static_cast<int>(family)];
+}
+
 /// One collectable or placeholder of a block.
 struct PopulatorItem {
     /// Value tier, 1 to 6.
@@ -59,6 +71,8 @@ struct PopulatorItem {
     ItemFamily family = ItemFamily::collectable;
     /// Placeholders never have one.
     std::optional<Behavior> behavior;
+    /// The level whose crystal it is, fixed when the crystal is planned.
+    std::optional<int> targetLevel;
 
     friend bool operator==(const PopulatorItem&, const PopulatorItem&) = default;
 };

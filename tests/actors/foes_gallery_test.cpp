@@ -97,8 +97,10 @@ TEST_P(FoesGallery, FacesUpClose) {
     enemy.setPosition(120, 160);
     Mothership& mothership = stage.add<Mothership>(services(), 1.3);
     mothership.setPosition(340, 160);
+    // Every face the run gives them, and two more.
     for (const Expression face :
-         {Expression::angry, Expression::evil, Expression::scared, Expression::intimidating}) {
+         {Expression::relaxed, Expression::wow, Expression::angry, Expression::happy,
+          Expression::intimidating, Expression::evil, Expression::scared}) {
         enemy.setExpression(face);
         mothership.setExpression(face);
         enemy.lookAt({480, 320}, 10);

@@ -55,6 +55,9 @@ TEST_F(Powers, TheCloakHalvesTheShipAndGivesItBack) {
     EXPECT_EQ(hero.ship().getTransparency(), 0.5);
     frames(1);
     ASSERT_EQ(sink.emitted.size(), 6u);
+    // Rings and glints, never a solid sphere over the pilot.
+    EXPECT_EQ(sink.count("ring"), 3);
+    EXPECT_EQ(sink.count("spark"), 3);
     EXPECT_EQ(sink.emitted[1].settings.color, (Color{255, 255, 100})) << "cloak + 100";
     EXPECT_DOUBLE_EQ(sink.emitted[1].settings.emissionDistance, 0.75 * 40);
     hero.stopCloak();
@@ -86,6 +89,7 @@ TEST_F(Powers, TheBoostTrailTakesTheStarColoursAndFadesWithTheIntensity) {
     EXPECT_EQ(shipLog.alarmOff, 1) << "a boost switches the alarm off";
     EXPECT_EQ(hero.emitter("boostEngine1").color, (Color{0, 0, 200}));
     EXPECT_EQ(hero.emitter("boostEngine2").particle, "heart");
+    EXPECT_DOUBLE_EQ(hero.streakOpacity(), 1) << "the comet tail shows with the boost";
     hero.startCombo();
     frames(1);
     EXPECT_EQ(sink.emitted.size(), 2u) << "a combo cannot start during a boost";
@@ -93,6 +97,7 @@ TEST_F(Powers, TheBoostTrailTakesTheStarColoursAndFadesWithTheIntensity) {
     hero.setBoostIntensity(0.4);
     hero.setBoostIntensity(7);
     EXPECT_DOUBLE_EQ(hero.boostIntensity(), 0.4);
+    EXPECT_NEAR(hero.streakOpacity(), 0.6, 1e-9) << "and fades as the boost runs out";
     sink.emitted.clear();
     frames(10);
     EXPECT_TRUE(sink.emitted.empty()) << "below one half the trail stops";
@@ -101,11 +106,13 @@ TEST_F(Powers, TheBoostTrailTakesTheStarColoursAndFadesWithTheIntensity) {
     hero.energy = 0.9;
     hero.stopBoost();
     EXPECT_EQ(pilotLog.expressions.back(), Expression::calm);
+    EXPECT_DOUBLE_EQ(hero.streakOpacity(), 0);
     hero.startCombo();
     hero.setBoostIntensity(0.4);
     frames(1);
     EXPECT_EQ(sink.count("heart"), 10) << "five pairs, in the particle that the boost left";
     EXPECT_EQ(sink.count("empty_star"), 1);
+    EXPECT_DOUBLE_EQ(hero.streakOpacity(), 0) << "the combo has its own look";
 
     // Before any boost the second engine keeps its star.
     Character& fresh = figure({.particleLayer = &trails});

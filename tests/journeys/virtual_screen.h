@@ -13,13 +13,14 @@ namespace wobbletrek::journeys {
 
 class VirtualScreen {
 public:
-    explicit VirtualScreen(const Scratch& scratch) {
+    /// `screen` is the server's WIDTHxHEIGHTxDEPTH.
+    explicit VirtualScreen(const Scratch& scratch, const std::string& screen = "1280x800x24") {
         int pipe[2];
         if (::pipe(pipe) != 0)
             return;
         server_ = std::make_unique<Process>(
             std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                                     "1280x800x24", "-nolisten", "tcp"},
+                                     screen, "-nolisten", "tcp"},
             scratch.path());
         close(pipe[1]);
         std::string number;

@@ -35,6 +35,12 @@ const std::vector<std::string> FIXED_KEYS{"alerts_confirm_unlock_header",
                                           "alerts_sponsored_social_header",
                                           "alerts_sponsored_social_text",
                                           "app_name",
+                                          "credits_header",
+                                          "credits_made",
+                                          "credits_font",
+                                          "credits_soundfont",
+                                          "number_thousands_separator",
+                                          "leaderboard_alone_text",
                                           "button_text_buy",
                                           "button_text_circular_help",
                                           "button_text_circular_options",
@@ -59,6 +65,7 @@ const std::vector<std::string> FIXED_KEYS{"alerts_confirm_unlock_header",
                                           "paused_suggestion_text",
                                           "consumable_fastrepair_banner_text",
                                           "consumable_savingboost_banner_text",
+                                          "consumable_banner_call_text",
                                           "gameover_best_text",
                                           "gameover_coins_header",
                                           "gameover_distance_header",
@@ -317,7 +324,7 @@ TEST_F(Locales, EveryLanguageHasTheSameKeysAndPlaceholders) {
 }
 
 TEST_F(Locales, EveryKeyTheGameAsksForIsThere) {
-    ASSERT_EQ(FIXED_KEYS.size(), 108u);
+    ASSERT_EQ(FIXED_KEYS.size(), 114u);
     auto wanted = FIXED_KEYS;
     const auto families = familyKeys();
     wanted.insert(wanted.end(), families.begin(), families.end());

@@ -103,6 +103,29 @@ TEST_F(QueueTest, AnAlreadyRecordedActionCompletesAndOtherGraphErrorsWaitForARes
     EXPECT_EQ(postedScores().size(), before + 1) << "a resume sends it again";
 }
 
+TEST_F(QueueTest, APostHearsOnlyOfARecordWithoutAnError) {
+    facebook.init(APP_ID, APP_SECRET);
+    logIn();
+    struct Case {
+        int status;
+        const char* body;
+        bool told;
+    };
+    for (const auto [status, body, told] :
+         {Case{200, R"({"id":"5"})", true}, Case{200, "true", false},
+          Case{400, R"({"error":{"code":3501}})", false}}) {
+        SCOPED_TRACE(body);
+        recordScores(status, body);
+        int heard = 0;
+        facebook.queue({.target = "me/scores", .parameters = {{"score", "4"}}, .posted = [&heard] {
+                            ++heard;
+                        }});
+        ASSERT_TRUE(runUntil([&] { return waiting() == 0; }));
+        runFor(1000);
+        EXPECT_EQ(heard, told ? 1 : 0);
+    }
+}
+
 TEST_F(QueueTest, TheQueueSurvivesARestartInOrderAndWithoutTokens) {
     facebook.init(APP_ID, APP_SECRET);
     post("1");

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace wobbletrek {
@@ -145,8 +147,10 @@ struct IconRig {
     Network network{save.runtime, save.folders, save.clock, settings};
     bool inMenu = true;
     bool warmedUp = false;
+    std::ostringstream logLines;
+    Logger logger{true, logLines};
     AchievementIcons icons{
-        {save.achievements, save.runtime, network, settings, save.folders, save.files, save.logger},
+        {save.achievements, save.runtime, network, settings, save.folders, save.files, logger},
         [this] { return warmedUp && inMenu; }};
 };
 
@@ -160,6 +164,14 @@ TEST(AchievementIcons, AGoodPictureIsKeptUnderTheIconName) {
     EXPECT_EQ(rig.temporaryFiles(), std::set<std::string>{achievementIconFile(rig.first())});
     EXPECT_EQ(rig.save.achievements.records().at(rig.first()).image,
               achievementIconFile(rig.first()));
+    const std::string file = achievementIconFile(rig.first());
+    EXPECT_EQ(rig.logLines.str(),
+              "Downloading http://" + rig.server.host() + std::string(ACHIEVEMENT_ICON_PATH) +
+                  rig.first() +
+                  ".png ...\n"
+                  "achievement.downloadAchievementImage: began downloading achievement pic " +
+                  file + "\nachievement.downloadAchievementImage: achievement pic " + file +
+                  " downloaded!\n");
 }
 
 TEST(AchievementIcons, ABadReplyIsNeverKeptAndReplacesNothing) {

@@ -75,7 +75,7 @@ protected:
     Reminder reminder(std::string name) { return {.alert = "come back", .name = std::move(name)}; }
 
     /// Another centre's parts: over the same save and services, or over another network and
-    /// settings. It neither knows the language nor logs.
+    /// settings. It does not log.
     NotificationParts parts() { return parts(network, settings); }
     NotificationParts parts(const Network& over, const Settings& with) {
         return {.runtime = runtime,
@@ -115,12 +115,11 @@ protected:
                    .random = random,
                    .facts = deviceFacts(DeviceKind::android)}};
     Files files{folders};
-    Translation translation{files, fonts, device, missing, "en"};
+    Translation translation{files, fonts, device, missing, "it"};
     Environment environment;
     NoSpawner spawner;
     LocalNotifications local{runtime, clock, environment, spawner};
     Transition sceneTweens{runtime};
-    std::optional<std::string> language;
     std::vector<std::string> logged;
     NotificationCenter center{
         {.runtime = runtime,
@@ -133,7 +132,6 @@ protected:
          .device = device,
          .display = display,
          .translation = translation,
-         .language = [this] { return language; },
          .log = [this](std::string_view line) { logged.emplace_back(line); }}};
 };
 
@@ -249,7 +247,7 @@ TEST_F(NotificationsTest, AnErrorPageIsNoRegistration) {
     EXPECT_EQ(center.lastRegistration(), 0);
 
     push.status = 200;
-    language = "it";
+    translation.init("media/locale");
     center.setPushToken("tok-2");
     drain();
     ASSERT_EQ(push.received().size(), 2u) << "the same token is tried again";
@@ -323,6 +321,15 @@ TEST_F(NotificationsTest, BannersShowOneAfterAnotherAndOutliveASceneReset) {
     EXPECT_NEAR(shown[1].second - start, 2000, 4 * FRAME_TIME);
     EXPECT_NEAR(shown[2].second - start, 4000, 7 * FRAME_TIME);
     EXPECT_EQ(center.bannersWaiting(), 0);
+}
+
+TEST_F(NotificationsTest, ABannerAskedToStayBelowTheTopRestsThatFarLower) {
+    center.init();
+    center.notify("under the chase bar", {.top = 36});
+    for (int i = 0; i < 16; ++i)
+        frame();
+    ASSERT_NE(center.banner(), nullptr);
+    EXPECT_DOUBLE_EQ(center.banner()->getY(), BANNER_HEIGHT + 36);
 }
 
 TEST_F(NotificationsTest, ALongBannerTextShrinksToThreeQuartersOfTheBanner) {

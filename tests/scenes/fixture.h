@@ -43,7 +43,8 @@ protected:
                       .temporary = root_ / "tmp"},
             .settings = std::move(settings),
             .device = device,
-            .startDate = startDate});
+            .startDate = startDate,
+            .audio = audio_});
         services_ = std::make_unique<Services>(*engine_);
         return *services_;
     }
@@ -71,7 +72,12 @@ protected:
     }
 
     Engine& engine() { return *engine_; }
+    /// Where the save lies.
+    std::filesystem::path documents() const { return root_ / "documents"; }
     const std::filesystem::path& root() const { return root_; }
+
+    /// The next `start` hears through this; silent when none.
+    std::optional<AudioOutput> audio_;
 
 private:
     std::filesystem::path root_;

@@ -4,6 +4,8 @@
 #include "scenes/reset/reset_scene.h"
 #include "shell/parameters.h"
 
+#include <fstream>
+
 namespace wobbletrek::testing_scenes {
 namespace {
 
@@ -38,6 +40,22 @@ TEST_F(StartupTest, TheBootLeavesTheMenuMusicAndTheLevelsAmbientLoopPlaying) {
     EXPECT_EQ(s.device.getMusicChannels().size(), 2u);
     EXPECT_TRUE(s.device.isVibrationEnabled());
     EXPECT_EQ(s.gamestate.getStatistics().at("boot_game").amount, 1);
+}
+
+TEST_F(StartupTest, ASaveSetAsideIsToldOnceInTheGame) {
+    std::filesystem::create_directories(documents());
+    std::ofstream(documents() / "db.sqlite") << "not a database at all";
+    Services& s = boot();
+    ASSERT_TRUE(std::filesystem::exists(documents() / "db.sqlite.damaged"));
+    const auto told = engine().alerts().open();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->title, s.translation.getLocalizedString("alerts_save_set_aside_header"));
+    EXPECT_EQ(told->buttons.size(), 1u);
+    engine().alerts().answer(1);
+
+    // The new save is sound: the next start says nothing.
+    boot();
+    EXPECT_FALSE(engine().alerts().open());
 }
 
 TEST_F(StartupTest, TheResetSceneWipesTheProgressAndLeavesAfterAQuarterOfASecond) {

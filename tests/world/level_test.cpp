@@ -111,6 +111,17 @@ TEST_F(LevelWorld, TheRampKeepsTheLevelsColourUntilNearItsEnd) {
     EXPECT_EQ(rampColor(0, 0, 100, BLACK, WHITE), BLACK);
     EXPECT_EQ(rampColor(100, 0, 100, BLACK, WHITE), WHITE);
     EXPECT_EQ(rampColor(150, 0, 100, BLACK, WHITE), WHITE);
+    // Halfway through its turn, level 1's green on its way to level 2's purple: mixed channel by
+    // channel it would be a grey (40, 35, 37.5); it stays a colour, no lighter than either end.
+    const Color green = parameters::TERRAINS[0].color;
+    const Color purple = parameters::TERRAINS[1].color;
+    const Color half = rampColor(100 * std::pow(0.5, 0.25), 0, 100, green, purple);
+    const auto spread = [](Color c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    };
+    EXPECT_GT(spread(half), 0.5 * std::min(spread(green), spread(purple)))
+        << half.r << " " << half.g << " " << half.b;
+    EXPECT_LE(std::max({half.r, half.g, half.b}), 80);
 
     // A menu world's level turns to itself: one colour from end to end.
     World& world = makeWorld();
@@ -240,6 +251,80 @@ TEST_F(LevelWorld, CloudsDriftAndWrapRoundTheCamera) {
         const double span = 3 * (cloud->xMax - cloud->xMin);
         EXPECT_GE(cloud->xMax, 100000);
         EXPECT_LE(cloud->xMax, 100000 + span);
+    }
+}
+
+TEST_F(LevelWorld, TheCloudsOfARowMeetOnWholePixelsWhereverTheCameraStands) {
+    // Drawn at another depth than the camera's start, a row's pieces still meet edge to edge on
+    // one pixel boundary: translucent edges that share a pixel show the sky as a hairline.
+    weatherMode("hurricane");
+    World& world = makeWorld();
+    world.refreshWorld();
+    for (const double z : {-375.0, -3750.0, -1234.5}) {
+        SCOPED_TRACE(z);
+        for (int step = 1; step <= 3; ++step)
+            world.moveCamera({step * 77.7, 0, z});
+        std::map<double, std::vector<const WorldObject*>> rows;
+        for (const WorldObject* cloud : group(world, "weather"))
+            if (cloud->created())
+                rows[cloud->z].push_back(cloud);
+        ASSERT_FALSE(rows.empty());
+        for (auto& [depth, pieces] : rows) {
+            std::ranges::sort(pieces, {}, &WorldObject::x);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const double s = *pieces[i]->scaling();
+                const double left = (pieces[i]->x - 3 * 77.7) * s;
+                const double width = pieces[i]->displayObject()->getWidth() * s;
+                EXPECT_NEAR(left, std::round(left), 1e-6);
+                EXPECT_NEAR(width, std::round(width), 1e-6);
+                if (i + 1 < pieces.size()) {
+                    EXPECT_NEAR(left + width, (pieces[i + 1]->x - 3 * 77.7) * s, 1e-6);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LevelWorld, StarsComeOutAsTheSkyDarksAndFadeWithTheLight) {
+    struct Case {
+        int hour;
+        double share;
+    };
+    for (const Case& c : {Case{12, 0}, Case{20, 0}, Case{23, 1}, Case{3, 1}, Case{8, 0}}) {
+        SCOPED_TRACE(c.hour);
+        EXPECT_NEAR(nightShare(weather.getSkyColors({.offsetHours = c.hour - 12})), c.share, 1e-9);
+    }
+    // Between the last light and the dark they come out by degrees.
+    const double dusk = nightShare(weather.getSkyColors({.offsetHours = 9, .offsetMinutes = 40}));
+    EXPECT_GT(dusk, 0);
+    EXPECT_LT(dusk, 1);
+
+    World& world = makeWorld();
+    ASSERT_TRUE(world.nightSky());
+    world.setCurrentTimeOffset(0, 0);
+    EXPECT_EQ(world.nightSky()->shown(), 0);
+    world.setCurrentTimeOffset(12, 0);
+    EXPECT_EQ(world.nightSky()->shown(), 1);
+    EXPECT_EQ(world.nightSky()->getTransparency(), 1);
+    // Deeper than the distant landmarks, so behind every figure, and nearer than the far ridge.
+    world.createLevel(1, 1, 1);
+    world.moveCamera({0, 0, -375});
+    ParallaxWorld& parallax = world.parallax();
+    const auto place = [&](const DisplayObject* object) {
+        for (int i = 1; i <= parallax.numChildren(); ++i)
+            if (&parallax.child(i) == object)
+                return i;
+        return 0;
+    };
+    const int stars = place(world.nightSky());
+    for (const WorldObject* block : group(world, "level1")) {
+        if (!block->created())
+            continue;
+        if (block->z > 100 * 320) {
+            EXPECT_LT(place(block->displayObject()), stars);
+        } else {
+            EXPECT_GT(place(block->displayObject()), stars);
+        }
     }
 }
 

@@ -215,6 +215,27 @@ TEST_F(ParallaxTest, OrdersRecordsByBoxAndChildrenByDepth) {
     EXPECT_GT(place(world.getObject(10)->displayObject()), place(deep));
 }
 
+TEST_F(ParallaxTest, ARecordMadeWithTheCameraStandingBackStillGoesBehindNearerOnes) {
+    // The camera stands back, as it does before a run's first touch: a figure at z 500 and a
+    // strip at z 800 that only comes into view afterwards. By its own z the strip would sort in
+    // front of the figure, whose child keeps 500 + 400.
+    world.moveCamera({0, 0, -400});
+    const DisplayObject* figure =
+        world.addObject(box(0, 30, 500, WorldMode::keep))->displayObject();
+    WorldObject* strip = world.addObject(box(6000, 6030, 800));
+    ASSERT_FALSE(strip->created());
+    world.moveCamera({6000, 0, -400});
+    ASSERT_TRUE(strip->created());
+    const auto place = [&](const DisplayObject* object) {
+        for (int i = 1; i <= world.numChildren(); ++i)
+            if (&world.child(i) == object)
+                return i;
+        return 0;
+    };
+    ASSERT_TRUE(figure->parent());
+    EXPECT_LT(place(strip->displayObject()), place(figure));
+}
+
 TEST_F(ParallaxTest, TintsByDepthAndLight) {
     auto spec = box(0, 30, 625);
     spec.tint = DepthTint{.start = {0, 100, 200}, .end = Color{50, 50, 50}};

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         if (!date.empty())
             config.startDate = parseDate(date);
         Engine engine(std::move(config));
+        engine.prepareDrawing();
         Game game;
         engine.start(game);
         drive::Driver driver(engine, std::cout);

@@ -1,4 +1,5 @@
-/// Draws the skyline and cloud masks as SVG: white where land or cloud shows, black where it hides.
+/// Draws the skyline and cloud masks as SVG, white where land or cloud shows and black where it
+/// hides, and the band of stars of a night sky.
 ///
 /// Every mask is 512 x 128 and tiles from left to right: the ridges are sums of waves that fit a
 /// whole number of times into the width, and a shape that crosses an edge is drawn again one width
@@ -7,7 +8,8 @@
 /// It stands alone, outside the build; after a change, run it over the sources and commit them:
 ///
 ///     c++ -std=c++20 -O2 -o /tmp/skylines tools/skylines/skylines.cpp
-///     /tmp/skylines assets/images/universal     (writes stages/mask/... and weather/mask/...)
+///     /tmp/skylines assets/images/universal     (writes stages/mask/..., stages/night/stars
+///                                                and weather/mask/...)
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,13 @@ struct Pt {
 std::string num(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", std::abs(v) < 0.05 ? 0.0 : v);
+    return text;
+}
+
+/// Two decimals, for what is smaller than a pixel.
+std::string fine(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
     return text;
 }
 
@@ -81,11 +90,19 @@ class Mask {
 public:
     Mask(std::string about) : about_(std::move(about)) {}
 
+    /// Every ground of this kind of strip meets this height at the mask's edges, easing into it
+    /// over `reach` pixels, so that where one level's strip ends and the next one's begins the
+    /// land carries on without a step.
+    void settleEdges(double height, double reach) {
+        edge_ = height;
+        reach_ = reach;
+    }
+
     /// The land under a profile, solid down to the bottom edge.
     void ground(const std::function<double(double)>& y, double step = 2) {
         std::string d = "M0," + num(H + 1);
         for (double x = 0; x <= W + 0.01; x += step) {
-            d += " L" + num(x) + "," + num(y(x));
+            d += " L" + num(x) + "," + num(settled(x, y(x)));
         }
         d += " L" + num(W) + "," + num(H + 1) + "Z";
         body_ += "<path d=\"" + d + "\"/>\n";
@@ -161,6 +178,15 @@ public:
     }
 
 private:
+    double settled(double x, double y) const {
+        if (reach_ <= 0) {
+            return y;
+        }
+        double t = std::clamp(std::min(x, W - x) / reach_, 0.0, 1.0);
+        double ease = t * t * (3 - 2 * t);
+        return edge_ + (y - edge_) * ease;
+    }
+
     void element(const std::string& open, bool hole) {
         body_ += open + (hole ? " fill=\"#000\"/>\n" : "/>\n");
         if (soft_ && !hole) {
@@ -187,6 +213,8 @@ private:
     }
 
     std::string about_;
+    double edge_ = 0;
+    double reach_ = 0;
     std::string rims_[2];
     std::string body_;
     bool soft_ = false;
@@ -1243,6 +1271,59 @@ void clouds(Mask& m, int count, int rows, double length, double height, std::uin
     }
 }
 
+// ---- The night sky ------------------------------------------------------------------------------
+
+/// A band of stars on a clear ground, seamless from left to right: many faint ones, a few bright
+/// ones with four rays, thinning out and dimming towards the bottom, where the ridges rise.
+void stars(const std::filesystem::path& file) {
+    Dice dice(4242);
+    std::string body;
+    auto at = [&](double x, const std::function<void(double)>& draw) {
+        draw(x);
+        if (x < 8) {
+            draw(x + W);
+        }
+        if (x > W - 8) {
+            draw(x - W);
+        }
+    };
+    const char* tints[] = {"#ffffff", "#fff8e7", "#e4eeff"};
+    for (int i = 0; i < 170; ++i) {
+        double x = dice.range(0, W);
+        double depth = std::pow(dice.unit(), 1.5);
+        double y = 2 + depth * (H - 10);
+        double glow = (1 - depth) * dice.range(0.45, 1.0);
+        double r = 0.45 + 0.75 * dice.unit() * (1 - 0.5 * depth);
+        const char* tint = tints[static_cast<int>(dice.unit() * 3) % 3];
+        at(x, [&](double cx) {
+            body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(y) + "\" r=\"" + fine(r) +
+                    "\" fill=\"" + tint + "\" opacity=\"" + fine(glow) + "\"/>\n";
+        });
+    }
+    for (int i = 0; i < 12; ++i) {
+        double x = (i + dice.range(0.1, 0.9)) * W / 12;
+        double y = 6 + std::pow(dice.unit(), 1.8) * 60;
+        double ray = dice.range(2.6, 4.2);
+        double waist = ray * 0.22;
+        at(x, [&](double cx) {
+            std::string d = "M" + num(cx) + "," + num(y - ray);
+            d += " Q" + num(cx + waist) + "," + num(y - waist) + " " + num(cx + ray) + "," + num(y);
+            d += " Q" + num(cx + waist) + "," + num(y + waist) + " " + num(cx) + "," + num(y + ray);
+            d += " Q" + num(cx - waist) + "," + num(y + waist) + " " + num(cx - ray) + "," + num(y);
+            d += " Q" + num(cx - waist) + "," + num(y - waist) + " " + num(cx) + "," + num(y - ray);
+            body += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(y) + "\" r=\"" + num(ray * 0.9) +
+                    "\" fill=\"#e4eeff\" opacity=\"0.18\"/>\n";
+            body += "<path d=\"" + d + "Z\" fill=\"#fff8e7\"/>\n";
+        });
+    }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"128\" "
+           "viewBox=\"0 0 512 128\">\n"
+        << "<!-- the stars along the top of a night sky; drawn by tools/skylines -->\n"
+        << body << "</svg>\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1261,6 +1342,10 @@ int main(int argc, char** argv) {
         Mask near("near plants and props of level " + std::to_string(level));
         Mask distant("distant landmarks of level " + std::to_string(level));
         Mask far("far ridge of level " + std::to_string(level));
+        // The heights at which every level's strips meet the next level's.
+        near.settleEdges(114, 40);
+        distant.settleEdges(107, 48);
+        far.settleEdges(86, 72);
         levels[i](near, distant, far);
         const std::filesystem::path stages = out / "stages" / "mask";
         auto name = [](int n) { return std::to_string(n) + ".svg"; };
@@ -1279,5 +1364,7 @@ int main(int argc, char** argv) {
     Mask mostly("a deck of clouds with only glimpses between");
     clouds(mostly, 5, 3, 170, 32, 33);
     mostly.save(weather / "mostly_cloudy.svg");
+
+    stars(out / "stages" / "night" / "stars.svg");
     return 0;
 }

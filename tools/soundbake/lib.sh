@@ -25,19 +25,38 @@ find_soundfont() {
 }
 
 # Loudness of each group at the default volumes, in dBFS after the game's volume curve: the RMS
-# of the whole file for music and ambience, the loudest 50 ms for the others. The ambience sits
-# well under the music, the effects and voices a little over it. The beds played at gain 0.1 are
-# as loud as a file can be made and still land near -64 dB, so every group sits low enough for
-# those beds to be heard within about 20 dB of the tune.
+# of the whole file for music, ambience and held sounds, the loudest 50 ms for the others. The
+# beds played at gain 0.1 are as loud as a file can be made and still land near -64 dB, so the
+# tune sits no higher than about 20 dB over them and carries the run at that level: what sounds
+# for a second or more (a power-up's hum, an engine, the laser) sits just under it, so it never
+# buries the tune, and the short effects and the voices strike a few decibels over it. The coin
+# rings at every catch, and a trail of coins restarts it so fast that its onsets run together into
+# a layer of their own: it strikes lower, so that layer stays under the tune.
 group_level() {
     case $1 in
     music) echo -46 ;;
     ambience) echo -64 ;;
-    effect) echo -33 ;;
-    interface) echo -35 ;;
-    voice) echo -33 ;;
+    held) echo -46 ;;
+    effect) echo -34 ;;
+    pickup) echo -38 ;;
+    interface) echo -36 ;;
+    voice) echo -34 ;;
     *) fail "unknown group $1" ;;
     esac
+}
+
+# loudest_db FILE: the RMS of the file's loudest 50 ms, over all its channels, in dBFS. Sox's own
+# windowed figure reads a short sound far too low.
+loudest_db() {
+    sox "$1" -t dat - | awk -v w="$(awk -v r="$(soxi -r "$1")" 'BEGIN { printf "%d", r * 0.05 }')" '
+        /^;/ { next }
+        { sub(/\r$/, ""); p = 0; for (i = 2; i <= NF; i++) p += $i * $i; p /= NF - 1
+          sum += p - ring[n % w]; ring[n % w] = p; n++
+          if (n >= w && sum > best) best = sum }
+        END {
+            if (n < w) { best = sum; w = n }
+            if (best > 0) printf "%.2f\n", 10 * log(best / w) / log(10); else print "-inf"
+        }'
 }
 
 # Building blocks for the recipes. Each writes a mono float file at the bake's rate.

@@ -229,6 +229,7 @@ SoundRef Audio::load(std::string_view file, Folder folder) {
         if (auto sound = found->second.lock())
             return sound;
     }
+    read_.emplace(file);
     std::string error;
     std::optional<Pcm> pcm;
     if (auto early = decoding_.take(key)) {
@@ -256,6 +257,7 @@ void Audio::prefetch(std::string_view file, Folder folder) {
     std::string key = path->string();
     if (const auto found = loaded_.find(key); found != loaded_.end() && !found->second.expired())
         return;
+    read_.emplace(file);
     decoding_.ask(std::move(key), [path = *path] {
         Decoded decoded;
         decoded.pcm = decodeOgg(path, decoded.error);

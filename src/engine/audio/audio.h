@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,9 @@ public:
     void prefetch(std::string_view file, Folder folder = Folder::resources);
     /// Lets go of a prefetched file that was never loaded.
     void forget(std::string_view file, Folder folder = Folder::resources);
+    /// Every file that `load` has read or `prefetch` has handed to the decoder, by the name it was
+    /// asked under: what the audio has opened, or is about to.
+    const std::set<std::string, std::less<>>& filesRead() const { return read_; }
     static constexpr std::uintmax_t SHORT_SOUND_BYTES = 64 * 1024;
     /// Stops every channel that plays the sound, and lets the next `load` read the file again.
     void dispose(const SoundRef& sound);
@@ -221,6 +225,7 @@ private:
     double master_ = 1;
     MixMode mixMode_ = MixMode::solo;
     std::map<std::string, std::weak_ptr<const Sound>, std::less<>> loaded_;
+    std::set<std::string, std::less<>> read_;
     struct Decoded {
         std::optional<Pcm> pcm;
         std::string error;

@@ -21,7 +21,9 @@ struct SystemEvent {
 };
 
 struct KeyEvent {
-    enum class Key { back, volumeUp, volumeDown };
+    /// The phone's keys, then the keyboard's stand-ins for the finger: `climb` is held as a touch
+    /// is, the swipes come as a press, and `confirm` answers an alert with its first button.
+    enum class Key { back, volumeUp, volumeDown, climb, swipeLeft, swipeRight, confirm };
     enum class Phase { down, up };
     Key key;
     Phase phase;

@@ -98,6 +98,8 @@ public:
     ~Display();
 
     const ScreenMetrics& screen() const { return screen_; }
+    /// The screen took a new shape; what is built from now on is laid out for it.
+    void setScreen(const ScreenMetrics& screen) { screen_ = screen; }
     /// 1, 2 or 4: which files `newImageRect` looks for first.
     int imageScale() const;
     Fonts& fonts() { return fonts_; }

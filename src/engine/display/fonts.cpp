@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,9 @@ constexpr int MEASURE_PIXELS = 64;
 constexpr double BARE_ADVANCE = 0.5;
 constexpr double BARE_LINE = 1.2;
 
-/// Where Debian puts the fonts that stand in for the system's.
+/// The system's face, and where Debian puts the fonts that stand in for it where the machine's font
+/// configuration does not answer.
+constexpr const char* SYSTEM_FAMILY = "DejaVu Sans";
 constexpr const char* SYSTEM_FILES[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf",
@@ -72,8 +75,44 @@ struct Fonts::Face {
     }
 };
 
+std::optional<std::filesystem::path> Fonts::installed(std::string_view family,
+                                                      std::string_view style) {
+    // The configuration is loaded once for the process and shared, as every program's is.
+    if (FcInit() == FcFalse)
+        return std::nullopt;
+    FcConfig* config = nullptr;
+    std::string wanted(family);
+    if (!style.empty())
+        wanted += ":style=" + std::string(style);
+    std::optional<std::filesystem::path> found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wanted.c_str()));
+    if (pattern) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8 *file = nullptr, *matchedFamily = nullptr, *matchedStyle = nullptr;
+            // The closest match is whatever the machine has: only the face asked for will do.
+            const bool same =
+                FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+                family == reinterpret_cast<const char*>(matchedFamily) &&
+                (style.empty() ||
+                 (FcPatternGetString(match, FC_STYLE, 0, &matchedStyle) == FcResultMatch &&
+                  style == reinterpret_cast<const char*>(matchedStyle)));
+            if (same && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+                found = std::filesystem::path(reinterpret_cast<const char*>(file));
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    return found;
+}
+
 Fonts::Fonts() {
     TTF_Init();
+    if (const auto file = installed(SYSTEM_FAMILY);
+        file && registerFamily(std::string(SYSTEM), *file))
+        return;
     for (const char* file : SYSTEM_FILES)
         if (registerFamily(std::string(SYSTEM), file))
             break;

@@ -37,9 +37,17 @@ struct TextLayout {
 
 class Fonts {
 public:
+    /// The file of the installed font that `family` and `style` name ("ExtraBold"; empty for
+    /// the regular face), as the machine's font configuration finds it; none when the closest
+    /// it has is another family or style.
+    static std::optional<std::filesystem::path> installed(std::string_view family,
+                                                          std::string_view style = {});
+
     /// The family that empty or unknown names get.
     static constexpr std::string_view SYSTEM = "Helvetica";
 
+    /// The system family is DejaVu Sans, found as the machine's font configuration says, or else
+    /// the first of the usual files that is there.
     Fonts();
     ~Fonts();
     Fonts(const Fonts&) = delete;

@@ -3,7 +3,9 @@
 namespace wobbletrek {
 
 double Texture::alphaAt(Vec2 pixel) const {
-    if (!(pixel.x >= 0 && pixel.y >= 0 && pixel.x < pixels_.width && pixel.y < pixels_.height))
+    // A texture whose pixels went to the GPU has none left to read.
+    if (!(pixel.x >= 0 && pixel.y >= 0 && pixel.x < pixels_.width && pixel.y < pixels_.height) ||
+        pixels_.rgba.empty())
         return 0;
     const auto x = static_cast<std::size_t>(pixel.x);
     const auto y = static_cast<std::size_t>(pixel.y);

@@ -18,17 +18,29 @@ struct Pixels {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+/// Whether a texture's pixels stay in memory once they are on the GPU.
+enum class PixelsKept { untilUploaded, always };
+
 /// A picture as the renderer receives it. It is uploaded on its first use and freed on the GPU when
-/// the last object that shows it lets go; its pixels stay for hit tests and masks.
+/// the last object that shows it lets go. Its pixels go once uploaded, unless something reads them
+/// again (a mask's, for hit tests and for where it covers).
 class Texture {
 public:
-    explicit Texture(Pixels pixels) : pixels_(std::move(pixels)) {}
+    explicit Texture(Pixels pixels, PixelsKept kept = PixelsKept::untilUploaded)
+        : pixels_(std::move(pixels)), kept_(kept) {}
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     int width() const { return pixels_.width; }
     int height() const { return pixels_.height; }
+    /// Empty once the renderer has uploaded a texture that does not keep them.
     const Pixels& pixels() const { return pixels_; }
+    /// For the renderer alone, once it has uploaded them.
+    void uploaded() const {
+        if (kept_ == PixelsKept::untilUploaded) {
+            pixels_.rgba = {};
+        }
+    }
 
     /// The opacity, 0 to 1, of the pixel under a point given in the texture's pixels.
     double alphaAt(Vec2 pixel) const;
@@ -40,14 +52,15 @@ public:
     mutable std::unique_ptr<Resident> resident;
 
 private:
-    Pixels pixels_;
+    mutable Pixels pixels_;
+    PixelsKept kept_;
 };
 
 /// A picture in white and black: it shows where white, hides where black and outside its edges.
 /// Its texture carries the grey as opacity, so that a shader can read it as a coverage.
 class MaskImage {
 public:
-    explicit MaskImage(Pixels grey) : texture_(std::move(grey)) {}
+    explicit MaskImage(Pixels grey) : texture_(std::move(grey), PixelsKept::always) {}
 
     int width() const { return texture_.width(); }
     int height() const { return texture_.height(); }

@@ -35,7 +35,20 @@ constexpr std::size_t BUTTONS_IN_A_ROW = 2;
 
 Alerts::Alerts(Display& display, Runtime& runtime) : display_(display), runtime_(runtime) {
     runtime_.key.add(guarded([this](const KeyEvent& event) {
-        if (event.key != KeyEvent::Key::back)
+        using Key = KeyEvent::Key;
+        const bool down = event.phase == KeyEvent::Phase::down;
+        if (event.key == Key::confirm) {
+            if (!down || open_.empty())
+                return false;
+            // The first button is the default: the one that declines where there is a choice.
+            answer(open_.back().view.buttons.empty() ? 0 : 1);
+            return true;
+        }
+        // While an alert is open, a key that flies presses nothing beneath it, as a touch on the
+        // shade does not; a release still reaches the game, as a finger lifted would.
+        if (event.key == Key::climb || event.key == Key::swipeLeft || event.key == Key::swipeRight)
+            return down && !open_.empty();
+        if (event.key != Key::back)
             return false;
         // Dismiss on the key's release, and keep both halves of the press from the game.
         if (event.phase == KeyEvent::Phase::down) {

@@ -72,6 +72,9 @@ struct Network::Transfer {
     TransferKind kind = TransferKind::request;
     HttpRequest request;
     ResponseCallback callback;
+    /// Told once the first reply line has come.
+    Callback<void()> began;
+    bool replying = false;
     HttpResponse response;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -116,6 +119,7 @@ struct Network::Transfer {
         auto& transfer = *static_cast<Transfer*>(self);
         const std::string_view line(data, size * count);
         if (line.starts_with("HTTP/")) {
+            transfer.replying = true;
             transfer.response.headers.clear(); // a new reply: after a redirect or a 100
         } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
             transfer.response.headers[lower(trim(line.substr(0, colon)))] =
@@ -168,11 +172,12 @@ Network::Id Network::request(HttpRequest request, ResponseCallback callback) {
 }
 
 Network::Id Network::download(HttpRequest request, std::string_view file, Folder folder,
-                              ResponseCallback callback) {
+                              ResponseCallback callback, Callback<void()> began) {
     auto transfer = std::make_unique<Transfer>();
     transfer->kind = TransferKind::download;
     transfer->request = std::move(request);
     transfer->callback = std::move(callback);
+    transfer->began = std::move(began);
     const auto target = folders_.path(file, folder);
     if (!target || folder == Folder::resources) {
         transfer->id = ++last_;
@@ -343,7 +348,28 @@ void Network::poll() {
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         finish(*transfer, message->data.result);
     }
-    deliver();
+    if (tellBegun())
+        deliver();
+}
+
+bool Network::tellBegun() {
+    // Gathered first: a listener may cancel any transfer.
+    std::vector<Callback<void()>> begun;
+    const auto gather = [&](Transfer& transfer) {
+        if (transfer.replying && transfer.began)
+            begun.push_back(std::exchange(transfer.began, {}));
+    };
+    for (auto& [id, transfer] : transfers_)
+        gather(*transfer);
+    for (auto& transfer : answered_)
+        gather(*transfer);
+    const Life alive = owner_.life();
+    for (const auto& told : begun) {
+        told();
+        if (!alive.alive())
+            return false;
+    }
+    return true;
 }
 
 void Network::finish(Transfer& transfer, int result) {

@@ -40,9 +40,11 @@ public:
     Id request(HttpRequest request, ResponseCallback callback);
 
     /// As `request`, but the body goes to `file` in `folder`, which appears only once the whole
-    /// body of a 2xx reply has arrived; until then an older file of that name stands.
+    /// body of a 2xx reply has arrived; until then an older file of that name stands. `began`
+    /// hears once, in the frame the reply starts to arrive and before its answer, that the
+    /// transfer is under way; a download refused or never answered does not begin.
     Id download(HttpRequest request, std::string_view file, Folder folder,
-                ResponseCallback callback);
+                ResponseCallback callback, Callback<void()> began = {});
 
     /// Ends a request or download; its callback is never called.
     void cancel(Id id);
@@ -86,6 +88,8 @@ private:
     Id start(std::unique_ptr<Transfer> transfer);
     void answerLater(std::unique_ptr<Transfer> transfer, HttpResponse response);
     void finish(Transfer& transfer, int result);
+    /// Tells the downloads whose reply has started; false when the network went meanwhile.
+    bool tellBegun();
     void deliver();
     void checkHosts();
     void probe(const std::string& host, Watched& watched);

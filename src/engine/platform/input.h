@@ -1,6 +1,7 @@
 /// What the window reports, in its own terms, before the engine turns it into the game's events.
 #pragma once
 
+#include "engine/core/events.h"
 #include "engine/core/math.h"
 #include "engine/display/object.h"
 
@@ -16,7 +17,9 @@ struct Touch {
     Vec2 pixel;
     int id = 0;
 };
-struct Back {
+/// A key that stands in for a phone's key or for a gesture of the finger.
+struct Key {
+    KeyEvent::Key key;
     bool down = true;
 };
 /// Focus lost, or the window minimised.
@@ -25,10 +28,12 @@ struct Shown {};
 /// The window's close button, or a signal to stop.
 struct Close {};
 struct Resized {};
+/// Part of the window must be painted again.
+struct Exposed {};
 
 } // namespace input
 
-using InputEvent = std::variant<input::Touch, input::Back, input::Hidden, input::Shown,
-                                input::Close, input::Resized>;
+using InputEvent = std::variant<input::Touch, input::Key, input::Hidden, input::Shown, input::Close,
+                                input::Resized, input::Exposed>;
 
 } // namespace wobbletrek

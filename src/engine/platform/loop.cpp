@@ -33,14 +33,20 @@ void handle(Engine& engine, const InputEvent& event) {
             [&](const input::Touch& touch) {
                 engine.touch(touch.phase, engine.viewport().toContent(touch.pixel), touch.id);
             },
-            [&](const input::Back& back) {
-                engine.key({.key = KeyEvent::Key::back,
-                            .phase = back.down ? KeyEvent::Phase::down : KeyEvent::Phase::up});
+            [&](const input::Key& key) {
+                engine.key({.key = key.key,
+                            .phase = key.down ? KeyEvent::Phase::down : KeyEvent::Phase::up});
             },
             [&](const input::Hidden&) { engine.suspend(); },
             [&](const input::Shown&) { engine.resume(); },
             [&](const input::Close&) { engine.close(); },
             [&](const input::Resized&) {},
+            [&](const input::Exposed&) {
+                // Running, the next frame paints it anyway; asleep, the game does not run, and
+                // the picture of its last frame is painted again, unchanged.
+                if (engine.suspended() && !engine.closed() && engine.window()->drawable())
+                    engine.draw();
+            },
         },
         event);
 }
@@ -61,8 +67,12 @@ int runWindowed(Engine& engine, StopSignals& signals, SingleInstance* instance) 
             break;
         }
         if (instance)
-            for (std::string& address : instance->received())
+            for (std::string& address : instance->received()) {
+                // The player launched the game again: it was behind other windows, or in the
+                // task bar, and comes to the front.
+                window.raise();
                 engine.open(std::move(address));
+            }
         if (engine.failure()) {
             engine.close();
             break;

@@ -13,6 +13,8 @@ sigset_t stopSet() {
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    // The terminal the game was started from has gone: the game ends as it would on SIGTERM.
+    sigaddset(&set, SIGHUP);
     return set;
 }
 

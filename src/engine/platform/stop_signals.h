@@ -1,9 +1,9 @@
-/// Hears SIGINT and SIGTERM as a request to close, which the loop reads between frames.
+/// Hears SIGINT, SIGTERM and SIGHUP as a request to close, which the loop reads between frames.
 #pragma once
 
 namespace wobbletrek {
 
-/// Blocks both signals for the whole process while it lives, so make it before any thread starts.
+/// Blocks the signals for the whole process while it lives, so make it before any thread starts.
 class StopSignals {
 public:
     StopSignals();
@@ -11,7 +11,7 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    /// True once either signal has come; it stays true.
+    /// True once one of them has come; it stays true.
     bool received();
 
 private:

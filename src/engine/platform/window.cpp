@@ -1,7 +1,9 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -19,10 +21,40 @@ bool set(const char* variable) {
     return value && *value;
 }
 
+/// A window fitted to its screen leaves this share of it to the panels and the window's frame.
+constexpr double SCREEN_SHARE = 0.9;
+
+/// The size shrunk, keeping its shape, so that the window and its frame fit on the screen the
+/// window opens on: a corner button off the screen cannot be pressed.
+PixelSize fitted(PixelSize size) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return size;
+    const double scale = std::min(
+        {1.0, SCREEN_SHARE * usable.w / size.width, SCREEN_SHARE * usable.h / size.height});
+    return {static_cast<int>(size.width * scale), static_cast<int>(size.height * scale)};
+}
+
+void setIcon(SDL_Window* window, const std::filesystem::path& file) {
+    if (file.empty())
+        return;
+    // Without its picture the window still works: the window manager shows its own.
+    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 constexpr const char* NO_DISPLAY = "no display found: set DISPLAY or WAYLAND_DISPLAY, or use "
                                    "wobbletrek-drive to run without a window";
 
 } // namespace
+
+void showFailure(const std::string& title, const std::string& message) {
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
 
 Window::Window(const WindowOptions& options) {
     // The loop hears SIGINT and SIGTERM itself, as a suspend and then an exit.
@@ -48,14 +80,19 @@ Window::Window(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.size.width, options.size.height, flags);
+    PixelSize size = options.fitScreen ? fitted(options.size) : options.size;
+    // The whole screen's size from the start: the content area takes its shape from the first
+    // frame, and a screen without a window manager, which would not enlarge it, is filled too.
+    if (SDL_Rect screen; options.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0)
+        size = {screen.w, screen.h};
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!window_) {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw WindowError("cannot open a window: " + reason);
     }
+    setIcon(window_, options.icon);
     watch_ = std::make_unique<WindowWatch>(window_);
 }
 
@@ -88,6 +125,39 @@ std::optional<InputEvent> Window::lost() {
 
 bool Window::drawable() {
     return !watch_->check();
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::toggleFullscreen() {
+    // The window manager is asked, and the window moved and sized as well: a screen without a
+    // window manager would leave it as it was.
+    if (fullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        if (windowed_) {
+            SDL_SetWindowSize(window_, windowed_->width, windowed_->height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        return;
+    }
+    PixelSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    windowed_ = size;
+    SDL_Rect screen;
+    const bool measured = SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0;
+    if (measured) {
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::raise() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
+        SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
 }
 
 std::optional<InputEvent> Window::poll() {
@@ -137,10 +207,7 @@ std::optional<InputEvent> Window::translate(const void* sdlEvent) {
         return input::Touch{TouchEvent::Phase::ended, pixel(event.button.x, event.button.y)};
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (event.key.repeat ||
-            (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK))
-            return std::nullopt;
-        return input::Back{event.type == SDL_KEYDOWN};
+        return translateKey(sdlEvent);
     case SDL_QUIT:
         return input::Close{};
     case SDL_SYSWMEVENT:
@@ -158,12 +225,52 @@ std::optional<InputEvent> Window::translate(const void* sdlEvent) {
             return input::Shown{};
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             return input::Resized{};
+        case SDL_WINDOWEVENT_EXPOSED:
+            return input::Exposed{};
         case SDL_WINDOWEVENT_CLOSE:
             return input::Close{};
         }
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<InputEvent> Window::translateKey(const void* sdlEvent) {
+    const SDL_KeyboardEvent& event = static_cast<const SDL_Event*>(sdlEvent)->key;
+    const bool down = event.type == SDL_KEYDOWN;
+    if (event.repeat)
+        return std::nullopt;
+    const SDL_Keycode key = event.keysym.sym;
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (key == SDLK_F11 || (enter && (event.keysym.mod & KMOD_ALT) != 0)) {
+        if (down)
+            toggleFullscreen();
+        return std::nullopt;
+    }
+    using Key = KeyEvent::Key;
+    std::optional<Key> meant;
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        meant = Key::back;
+        break;
+    case SDLK_SPACE:
+    case SDLK_UP:
+        meant = Key::climb;
+        break;
+    case SDLK_LEFT:
+        meant = Key::swipeLeft;
+        break;
+    case SDLK_RIGHT:
+        meant = Key::swipeRight;
+        break;
+    default:
+        if (enter)
+            meant = Key::confirm;
+    }
+    if (!meant)
+        return std::nullopt;
+    return input::Key{.key = *meant, .down = down};
 }
 
 } // namespace wobbletrek

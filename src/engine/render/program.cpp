@@ -21,7 +21,9 @@ uniform mat3 u_maskMatrix[4];
 
 out vec2 v_local;
 out vec4 v_color;
-out vec2 v_mask[4];
+#if SLOTS > 0
+out vec2 v_mask[SLOTS];
+#endif
 flat out vec4 v_shape;
 flat out vec4 v_misc;
 flat out vec4 v_source;
@@ -34,8 +36,8 @@ void main() {
     v_shape = a_shape;
     v_misc = a_misc;
     v_source = a_source;
-#if MASKED
-    for (int i = 0; i < 4; ++i) {
+#if SLOTS > 0
+    for (int i = 0; i < SLOTS; ++i) {
         v_mask[i] = (u_maskMatrix[i] * vec3(a_position, 1.0)).xy;
     }
 #endif
@@ -50,7 +52,9 @@ precision highp int;
 
 in vec2 v_local;
 in vec4 v_color;
-in vec2 v_mask[4];
+#if SLOTS > 0
+in vec2 v_mask[SLOTS];
+#endif
 flat in vec4 v_shape;
 flat in vec4 v_misc;
 flat in vec4 v_source;
@@ -93,6 +97,7 @@ vec3 rampAt(int row) {
 }
 
 void main() {
+#if EDGE
     float d = v_misc.x < 0.5 ? roundedBox(v_local, v_shape.xy, v_shape.z)
                              : ellipse(v_local, v_shape.xy);
     if (v_shape.w > 0.0) {
@@ -101,6 +106,9 @@ void main() {
     float coverage = clamp(0.5 - d, 0.0, 1.0);
 
     vec4 c = v_color * coverage;
+#else
+    vec4 c = v_color;
+#endif
 #if TEXTURED
     vec2 share = clamp(v_local / (2.0 * v_shape.xy) + 0.5, 0.0, 1.0);
     vec2 texel = 0.5 / vec2(textureSize(u_texture, 0));
@@ -108,11 +116,24 @@ void main() {
     vec2 high = max(low, max(v_source.xy, v_source.zw) - texel);
     c *= texture(u_texture, clamp(mix(v_source.xy, v_source.zw, share), low, high));
 #endif
-#if MASKED
+#if MASKS < 0
     if (u_maskCount > 0) c *= maskCoverage(u_mask0, v_mask[0]);
     if (u_maskCount > 1) c *= maskCoverage(u_mask1, v_mask[1]);
     if (u_maskCount > 2) c *= maskCoverage(u_mask2, v_mask[2]);
     if (u_maskCount > 3) c *= maskCoverage(u_mask3, v_mask[3]);
+#else
+#if MASKS > 0
+    c *= maskCoverage(u_mask0, v_mask[0]);
+#endif
+#if MASKS > 1
+    c *= maskCoverage(u_mask1, v_mask[1]);
+#endif
+#if MASKS > 2
+    c *= maskCoverage(u_mask2, v_mask[2]);
+#endif
+#if MASKS > 3
+    c *= maskCoverage(u_mask3, v_mask[3]);
+#endif
 #endif
 #if FOLDED
     if (v_misc.z >= 0.0) {
@@ -145,10 +166,14 @@ GLuint compile(GLenum kind, const std::string& head, const char* body) {
 } // namespace
 
 Program::Program(Features features) {
-    const std::string head = std::string("#version 300 es\n") + "#define TEXTURED " +
-                             (features.textured ? "1" : "0") + "\n" + "#define MASKED " +
-                             (features.masked ? "1" : "0") + "\n" + "#define FOLDED " +
-                             (features.folded ? "1" : "0") + "\n";
+    const int slots = features.masks < 0 ? MASK_SLOTS : features.masks;
+    const auto define = [](const char* name, int value) {
+        return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+    };
+    const std::string head = "#version 300 es\n" + define("TEXTURED", features.textured ? 1 : 0) +
+                             define("MASKS", features.masks) + define("SLOTS", slots) +
+                             define("FOLDED", features.folded ? 1 : 0) +
+                             define("EDGE", features.edge ? 1 : 0);
     const GLuint vertex = compile(GL_VERTEX_SHADER, head, VERTEX);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, head, FRAGMENT);
     program_ = glCreateProgram();

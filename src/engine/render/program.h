@@ -1,5 +1,5 @@
-/// The one shader program that draws every piece: shapes by their distance field, images,
-/// text, masks and folded multiply layers.
+/// The shader programs that draw every piece: shapes by their distance field, images,
+/// text, masks and folded multiply layers; one source, specialised by what a quad needs.
 #pragma once
 
 #include "engine/render/gl.h"
@@ -29,19 +29,37 @@ struct Vertex {
     float epoch;
     /// For the full-screen draw of a run of multiply layers: the run; else -1.
     float run;
-    float unused;
+    /// What the quad needs of its program: the QUAD_ flags below.
+    float flags;
     /// The source rectangle in the texture, 0 to 1.
     float u0, v0, u1, v1;
 };
 
-/// A piece's program has only what its batch needs: on a software renderer every step of the
+/// The quad has pixels that its piece covers only in part: its edge, a corner or a stroke.
+inline constexpr int QUAD_EDGE = 1;
+/// Every pixel of the quad ends opaque whatever lies under it, so it may draw without blending.
+inline constexpr int QUAD_OPAQUE = 2;
+/// The quad lies where the mask of the first slot covers whole, so it draws without it; shifted
+/// by a slot's number, the same for that slot's mask.
+inline constexpr int QUAD_WITHOUT_MASK = 4;
+
+/// A piece's program has only what its quads need: on a software renderer every step of the
 /// fragment shader costs on each pixel.
 struct Features {
     bool textured = false;
-    bool masked = false;
+    /// The masks multiplied in, or ANY_MASKS for the general program that reads how many from a
+    /// uniform at every pixel.
+    int masks = 0;
     bool folded = false;
+    /// The coverage of the shape's signed distance; without it every pixel drawn is covered whole.
+    bool edge = true;
 
-    int index() const { return (textured ? 1 : 0) + (masked ? 2 : 0) + (folded ? 4 : 0); }
+    static constexpr int ANY_MASKS = -1;
+    static constexpr int COUNT = 2 * 2 * 2 * (MASK_SLOTS + 2);
+
+    int index() const {
+        return (textured ? 1 : 0) + (folded ? 2 : 0) + (edge ? 4 : 0) + 8 * (masks + 1);
+    }
 };
 
 class Program {

@@ -35,6 +35,13 @@ constexpr int FOLD_STRIP = 16;
 constexpr double FOLD_ERROR = 0.25 / 255;
 /// Columns of a mask's texels that share one highest row with anything in it.
 constexpr int MASK_BAND = 64;
+/// The fewest pixels wholly inside a piece for which its inside is drawn apart from its edges:
+/// below it the extra quads cost more than the distance that they spare.
+constexpr double INSIDE_APART = 32 * 32;
+/// Programs made ahead in each of the first frames.
+constexpr int WARMED_A_FRAME = 2;
+/// How near a whole pixel an edge must lie to be taken as on it, in pixels.
+constexpr double ON_PIXEL = 1e-3;
 
 /// Texture names that were let go of; deleted when the renderer's context is current.
 struct Graveyard {
@@ -286,32 +293,42 @@ int foldIntoStrips(const Vertex* v, const std::vector<Factor>& rows, float unfol
     return int(cuts.size()) - 1;
 }
 
-/// For each band of MASK_BAND columns of a mask, the first row from the top with any coverage in
-/// it or in the bands beside it (those blur into it when sampled); the height where there is none.
-std::vector<int> bandTops(const Pixels& mask) {
-    const int bands = (mask.width + MASK_BAND - 1) / MASK_BAND;
-    std::vector<int> own(std::size_t(bands), mask.height);
-    for (int y = mask.height; y-- > 0;) {
-        for (int x = 0; x < mask.width; ++x) {
-            if (mask.rgba[(std::size_t(y) * mask.width + x) * 4 + 3] != 0) {
-                own[std::size_t(x / MASK_BAND)] = y;
-            }
-        }
-    }
-    std::vector<int> tops(own);
-    for (int k = 0; k < bands; ++k) {
-        for (int near = std::max(k - 1, 0); near <= std::min(k + 1, bands - 1); ++near) {
-            tops[std::size_t(k)] = std::min(tops[std::size_t(k)], own[std::size_t(near)]);
-        }
-    }
-    return tops;
-}
-
+/// For each band of MASK_BAND columns of a mask: the first row from the top with any coverage in
+/// it or in the bands beside it (those blur into it when sampled), the height where there is none;
+/// and the first row from which it and the bands beside it cover whole down to the bottom.
 struct MaskTops {
     int width = 0;
     int height = 0;
     std::vector<int> tops;
+    std::vector<int> solid;
 };
+
+MaskTops bandTops(const Pixels& mask) {
+    const int bands = (mask.width + MASK_BAND - 1) / MASK_BAND;
+    std::vector<int> own(std::size_t(bands), mask.height);
+    std::vector<int> whole(std::size_t(bands), 0);
+    for (int y = mask.height; y-- > 0;) {
+        for (int x = 0; x < mask.width; ++x) {
+            const std::uint8_t a = mask.rgba[(std::size_t(y) * mask.width + x) * 4 + 3];
+            if (a != 0) {
+                own[std::size_t(x / MASK_BAND)] = y;
+            }
+            if (a != 255) {
+                auto& below = whole[std::size_t(x / MASK_BAND)];
+                below = std::max(below, y + 1);
+            }
+        }
+    }
+    MaskTops out{.width = mask.width, .height = mask.height, .tops = own, .solid = whole};
+    for (int k = 0; k < bands; ++k) {
+        for (int near = std::max(k - 1, 0); near <= std::min(k + 1, bands - 1); ++near) {
+            out.tops[std::size_t(k)] = std::min(out.tops[std::size_t(k)], own[std::size_t(near)]);
+            out.solid[std::size_t(k)] =
+                std::max(out.solid[std::size_t(k)], whole[std::size_t(near)]);
+        }
+    }
+    return out;
+}
 
 struct TextKey {
     std::string text;
@@ -347,7 +364,6 @@ struct Renderer::Impl {
         glSamplerParameteri(enlarging, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(enlarging, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-        programFor({});
         screen = screenTarget();
     }
 
@@ -406,6 +422,8 @@ struct Renderer::Impl {
         const GLuint name = upload(pixels, false);
         unmipped.insert(name);
         texture.resident = std::make_unique<GlTexture>(name, graveyard);
+        // Masks are read again where they cover (below); textures are not.
+        texture.uploaded();
         return name;
     }
 
@@ -423,9 +441,7 @@ struct Renderer::Impl {
             const GLuint name = textureOf(mask.image->texture());
             if (name != 0 && !tops.contains(name)) {
                 const Pixels& grey = mask.image->texture().pixels();
-                tops.emplace(
-                    name,
-                    MaskTops{.width = grey.width, .height = grey.height, .tops = bandTops(grey)});
+                tops.emplace(name, bandTops(grey));
             }
             const Transform toUv = Transform{1.0 / std::max(mask.image->width(), 1),  0, 0,
                                              1.0 / std::max(mask.image->height(), 1), 0, 0} *
@@ -514,17 +530,42 @@ struct Renderer::Impl {
                              .kind = piece.kind,
                              .epoch = epoch,
                              .run = float(piece.run),
-                             .unused = 0,
+                             .flags = QUAD_EDGE,
                              .u0 = piece.source[0],
                              .v0 = piece.source[1],
                              .u1 = piece.source[2],
                              .v1 = piece.source[3]};
         }
-        const int quads =
-            options.trimToMasks && batch.maskCount == 1 && upright(quad.data())
-                ? trimToMask(quad, batch.masks[0])
-                : (recording.vertices.insert(recording.vertices.end(), quad.begin(), quad.end()),
-                   1);
+        std::vector<Vertex>& parts = scratch;
+        parts.clear();
+        // Opaque but for its masks.
+        const bool opaque =
+            state.alpha >= 1 && state.blend == BlendMode::normal && batch.texture == white;
+        // Not a textured one: cut, the software renderer samples its sharp texels up to a few
+        // levels apart.
+        if (options.specialise && piece.kind == 0 && strokePixels == 0 && radius < ON_PIXEL &&
+            std::abs(t.b) < TINY && std::abs(t.c) < TINY && batch.texture == white) {
+            splitInside(quad, pixels, {padX * ppx, padY * ppy}, target,
+                        opaque && batch.maskCount == 0, parts);
+        } else {
+            parts.insert(parts.end(), quad.begin(), quad.end());
+        }
+        // Each mask hides what lies above its cover, whatever the others show, and where it
+        // covers whole the quad draws without it.
+        const int trimmedBy = options.specialise ? batch.maskCount : batch.maskCount == 1 ? 1 : 0;
+        for (int i = 0;
+             options.trimToMasks && batch.maskCount >= 1 && i < trimmedBy && upright(quad.data());
+             ++i) {
+            std::vector<Vertex> whole;
+            whole.swap(parts);
+            for (std::size_t q = 0; q < whole.size(); q += 4) {
+                trimToMask({whole[q], whole[q + 1], whole[q + 2], whole[q + 3]}, batch.masks[i], i,
+                           batch.maskCount, opaque, parts);
+            }
+        }
+        const int quads = int(parts.size() / 4);
+        appendByFlags(parts,
+                      !recording.batches.empty() && recording.batches.back().sameState(batch));
         if (quads == 0) {
             ++current.culled;
             return;
@@ -545,13 +586,94 @@ struct Renderer::Impl {
         }
     }
 
-    /// Adds an upright quad under one upright mask as strips, one a band of the mask's columns,
-    /// each starting a little above the band's highest covered row: above that the mask hides
-    /// every pixel, and on a software renderer a hidden pixel costs what a shown one does.
-    /// Returns the strips added; none where the mask hides the whole quad.
-    int trimToMask(const std::array<Vertex, 4>& v, const MaskSlot& mask) {
+    /// Lays out an upright rectangle with no corners and no stroke: the pixels wholly inside it
+    /// as a quad without the distance edge (and without blending when `opaque`), the rest of the
+    /// padded `quad` as strips around it that keep the edge. A rectangle on whole pixels needs no
+    /// strips, and one too small to gain from it stays whole. `pad` is the padding in pixels.
+    static void splitInside(const std::array<Vertex, 4>& quad, const std::array<Vec2, 4>& pixels,
+                            Vec2 pad, const Target& clip, bool opaque, std::vector<Vertex>& out) {
+        // What the scissor keeps of the padded quad, then of the box itself: an edge beyond the
+        // clip is as good as one on a whole pixel.
+        const double cx0 = clip.clipX, cx1 = clip.clipX + clip.clipWidth;
+        const double cy0 = clip.clipY, cy1 = clip.clipY + clip.clipHeight;
+        const double px0 = std::min(pixels[0].x, pixels[1].x);
+        const double px1 = std::max(pixels[0].x, pixels[1].x);
+        const double py0 = std::min(pixels[0].y, pixels[3].y);
+        const double py1 = std::max(pixels[0].y, pixels[3].y);
+        const double x0 = std::max(px0, cx0), x1 = std::min(px1, cx1);
+        const double y0 = std::max(py0, cy0), y1 = std::min(py1, cy1);
+        const double left = std::max(px0 + pad.x, cx0), right = std::min(px1 - pad.x, cx1);
+        const double top = std::max(py0 + pad.y, cy0), bottom = std::min(py1 - pad.y, cy1);
+        const double inLeft = std::ceil(left - ON_PIXEL), inRight = std::floor(right + ON_PIXEL);
+        const double inTop = std::ceil(top - ON_PIXEL), inBottom = std::floor(bottom + ON_PIXEL);
+        const bool aligned = inLeft - left < ON_PIXEL && right - inRight < ON_PIXEL &&
+                             inTop - top < ON_PIXEL && bottom - inBottom < ON_PIXEL;
+        const double inside = std::max(inRight - inLeft, 0.0) * std::max(inBottom - inTop, 0.0);
+        if (inside == 0 || (!aligned && inside < INSIDE_APART)) {
+            out.insert(out.end(), quad.begin(), quad.end());
+            return;
+        }
+        const auto& v = quad;
+        const auto across = [&](double x) { return float((x - v[0].x) / (v[1].x - v[0].x)); };
+        const auto down = [&](double y) { return float((y - v[0].y) / (v[3].y - v[0].y)); };
+        const auto part = [&](double l, double r, double t, double b, float flags) {
+            if (l >= r || t >= b) {
+                return;
+            }
+            const float s0 = across(l), s1 = across(r), t0 = down(t), t1 = down(b);
+            const auto at = [&](float s, float d) {
+                Vertex corner = between(between(v[0], v[1], s), between(v[3], v[2], s), d);
+                corner.flags = flags;
+                return corner;
+            };
+            out.push_back(at(s0, t0));
+            out.push_back(at(s1, t0));
+            out.push_back(at(s1, t1));
+            out.push_back(at(s0, t1));
+        };
+        part(inLeft, inRight, inTop, inBottom, opaque ? QUAD_OPAQUE : 0);
+        if (!aligned) {
+            const auto edge = float(QUAD_EDGE);
+            part(x0, x1, y0, inTop, edge);
+            part(x0, x1, inBottom, y1, edge);
+            part(x0, inLeft, inTop, inBottom, edge);
+            part(inRight, x1, inTop, inBottom, edge);
+        }
+    }
+
+    /// Appends a piece's quads, those that share flags together: they do not overlap, so their
+    /// order does not matter, and each change of flags is one more draw. Those that match the
+    /// last quad recorded come first when the piece joins its batch.
+    void appendByFlags(const std::vector<Vertex>& parts, bool joins) {
+        auto& all = recording.vertices;
+        std::vector<float> order;
+        if (joins && !all.empty()) {
+            order.push_back(all.back().flags);
+        }
+        for (std::size_t q = 0; q < parts.size(); q += 4) {
+            if (std::ranges::find(order, parts[q].flags) == order.end()) {
+                order.push_back(parts[q].flags);
+            }
+        }
+        for (const float flags : order) {
+            for (std::size_t q = 0; q < parts.size(); q += 4) {
+                if (parts[q].flags == flags) {
+                    all.insert(all.end(), parts.begin() + std::ptrdiff_t(q),
+                               parts.begin() + std::ptrdiff_t(q + 4));
+                }
+            }
+        }
+    }
+
+    /// Adds an upright quad under the upright mask of slot `slot` (of `masks`) as strips, one a
+    /// band of the mask's columns, each starting a little above the band's highest covered row:
+    /// above that the mask hides every pixel, and on a software renderer a hidden pixel costs
+    /// what a shown one does. Specialised, the parts where the mask covers whole are set apart
+    /// (splitSolid). Returns the strips added; none where the mask hides the whole quad.
+    int trimToMask(const std::array<Vertex, 4>& v, const MaskSlot& mask, int slot, int masks,
+                   bool opaque, std::vector<Vertex>& out) {
         const auto whole = [&] {
-            recording.vertices.insert(recording.vertices.end(), v.begin(), v.end());
+            out.insert(out.end(), v.begin(), v.end());
             return 1;
         };
         // From the target's pixels: u = m[0] x + m[6], v = m[4] y + m[7].
@@ -599,12 +721,67 @@ struct Renderer::Impl {
             const auto at = [&](float s, float t) {
                 return between(between(v[0], v[1], s), between(v[3], v[2], s), t);
             };
-            recording.vertices.push_back(at(s0, t0));
-            recording.vertices.push_back(at(s1, t0));
-            recording.vertices.push_back(at(s1, t1));
-            recording.vertices.push_back(at(s0, t1));
+            if (options.specialise) {
+                added += splitSolid(v, m, mt, k, reach, {left, right, top, y1}, slot, masks, opaque,
+                                    out);
+                continue;
+            }
+            out.push_back(at(s0, t0));
+            out.push_back(at(s1, t0));
+            out.push_back(at(s1, t1));
+            out.push_back(at(s0, t1));
             ++added;
         }
+        return added;
+    }
+
+    /// Adds the strip `strip` of band `k` (left, right, top, bottom in the target's pixels) of an
+    /// upright quad under an upright mask, with the part where the mask covers whole apart: there
+    /// it multiplies by one, so that part draws without the mask (and without blending when the
+    /// piece is `opaque`). Returns the quads added.
+    static int splitSolid(const std::array<Vertex, 4>& v, const std::array<float, 9>& m,
+                          const MaskTops& mt, int k, double reach, std::array<double, 4> strip,
+                          int slot, int masks, bool opaque, std::vector<Vertex>& out) {
+        const auto [left, right, top, bottom] = strip;
+        // Out of the reach of the band's partial rows, and of the mask's edges, which are smoothed.
+        const double solidRow = (mt.solid[std::size_t(k)] + reach) / mt.height;
+        const double lastRow = (mt.height - reach) / mt.height;
+        const double sideA = (reach / mt.width - m[6]) / m[0];
+        const double sideB = ((mt.width - reach) / mt.width - m[6]) / m[0];
+        const double sl = std::max(left, std::ceil(std::min(sideA, sideB)) + 1);
+        const double sr = std::min(right, std::floor(std::max(sideA, sideB)) - 1);
+        const double st = std::max(top, std::ceil((solidRow - m[7]) / m[4]) + 1);
+        const double sb = std::min(bottom, std::floor((lastRow - m[7]) / m[4]) - 1);
+        const float flags = v[0].flags;
+        int added = 0;
+        const auto part = [&](double l, double r, double t, double b, float as) {
+            if (l >= r || t >= b) {
+                return;
+            }
+            const auto across = [&](double x) { return float((x - v[0].x) / (v[1].x - v[0].x)); };
+            const auto down = [&](double y) { return float((y - v[0].y) / (v[3].y - v[0].y)); };
+            const float s0 = std::min(across(l), across(r)), s1 = std::max(across(l), across(r));
+            const float t0 = std::min(down(t), down(b)), t1 = std::max(down(t), down(b));
+            for (const auto& [s, d] : {std::pair{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}}) {
+                Vertex corner = between(between(v[0], v[1], s), between(v[3], v[2], s), d);
+                corner.flags = as;
+                out.push_back(corner);
+            }
+            ++added;
+        };
+        if (sl >= sr || st >= sb) {
+            part(left, right, top, bottom, flags);
+            return added;
+        }
+        const int edge = int(flags) & QUAD_EDGE;
+        const int without = (int(flags) | (QUAD_WITHOUT_MASK << slot)) & ~QUAD_OPAQUE;
+        const bool none = without >> 2 == (1 << masks) - 1;
+        const auto solid = float(without | (opaque && none && edge == 0 ? QUAD_OPAQUE : 0));
+        part(left, right, top, st, flags);
+        part(left, sl, st, sb, flags);
+        part(sl, sr, st, sb, solid);
+        part(sr, right, st, sb, flags);
+        part(left, right, sb, bottom, flags);
         return added;
     }
 
@@ -629,11 +806,13 @@ struct Renderer::Impl {
         }
     }
 
-    /// The factors of every run: its own, and the product of the folded ones from it on.
-    void uploadRamps() {
+    /// The factors of every run, into `folds`: its own, and the product of the folded ones from it
+    /// on. Returns the texels of the ramp texture: four rows a run (its own columns and rows, then
+    /// those of the folded runs from it on), as wide as the target's longer side.
+    std::vector<float> foldRuns() {
         const auto& runs = recording.runs;
         if (runs.empty()) {
-            return;
+            return {};
         }
         const PixelSize size = target.size;
         const int width = std::max(size.width, size.height);
@@ -659,10 +838,28 @@ struct Renderer::Impl {
             put(4 * j + 2, after.columns);
             put(4 * j + 3, after.rows);
         }
+        return texels;
+    }
+
+    /// Uploads the ramp where a batch still folds in its shader; most frames fold the same
+    /// layers as the frame before, and find their ramp there already.
+    void uploadRamp(std::vector<float> texels) {
+        const float runs = float(recording.runs.size());
+        if (std::ranges::none_of(recording.batches, [&](const Batch& batch) {
+                return batch.run || batch.epoch < runs;
+            })) {
+            return;
+        }
+        const int width = std::max(target.size.width, target.size.height);
         glActiveTexture(GL_TEXTURE0 + RAMP_UNIT);
         glBindTexture(GL_TEXTURE_2D, ramp);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, GLsizei(runs.size() * 4), 0, GL_RGBA,
-                     GL_FLOAT, texels.data());
+        if (texels == rampTexels && width == rampWidth) {
+            return;
+        }
+        rampTexels = std::move(texels);
+        rampWidth = width;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, GLsizei(recording.runs.size() * 4), 0,
+                     GL_RGBA, GL_FLOAT, rampTexels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
@@ -706,6 +903,103 @@ struct Renderer::Impl {
         recording.vertices = std::move(out);
     }
 
+    /// Leaves out what opaque quads drawn later hide: walking back from the last quad, it keeps
+    /// for each column of the target the row from which every pixel down to the bottom is already
+    /// covered, and cuts each upright quad off there (a wide one band by band). Whatever blend an
+    /// earlier quad has, an opaque one drawn without blending over it replaces its pixels.
+    void leaveOutHidden() {
+        const int x0 = target.clipX, width = target.clipWidth;
+        const int bottom = target.clipY + target.clipHeight;
+        if (width <= 0 || std::ranges::none_of(recording.batches, [&](const Batch& b) {
+                return b.quads > 0 && b.blend == BlendMode::normal;
+            })) {
+            return;
+        }
+        std::vector<int> covered(std::size_t(width), bottom);
+        // The pixel centres inside [from, to): from the first to one past the last.
+        const auto centres = [](double from, double to) {
+            return std::pair{int(std::ceil(from - 0.5)), int(std::ceil(to - 0.5))};
+        };
+        std::vector<Vertex> kept;
+        std::vector<std::pair<std::size_t, int>> counts;
+        for (std::size_t b = recording.batches.size(); b-- > 0;) {
+            const Batch& batch = recording.batches[b];
+            const std::size_t before = kept.size();
+            for (int q = batch.firstQuad + batch.quads; q-- > batch.firstQuad;) {
+                const Vertex* v = &recording.vertices[std::size_t(q) * 4];
+                if (!upright(v)) {
+                    kept.insert(kept.end(), std::make_reverse_iterator(v + 4),
+                                std::make_reverse_iterator(v));
+                    continue;
+                }
+                const double left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
+                const double top = std::min(v[0].y, v[3].y), low = std::max(v[0].y, v[3].y);
+                const auto [c0, c1] = centres(left, right);
+                const auto [r0, r1] = centres(top, low);
+                const int from = std::max(c0 - x0, 0), to = std::min(c1 - x0, width);
+                if (from >= to || r0 >= r1) {
+                    continue;
+                }
+                // Wide quads in bands, so that a gap in front hides only its own band's rows.
+                // A textured quad is left out whole or kept whole: cut, the software renderer
+                // samples its sharp texels up to a few levels apart.
+                const bool textured = batch.texture != white;
+                const int band = right - left > 2 * MASK_BAND && !textured ? MASK_BAND : to - from;
+                std::vector<std::array<Vertex, 4>> parts;
+                for (int start = from; start < to; start += band) {
+                    const int end = std::min(start + band, to);
+                    const int cut =
+                        *std::max_element(covered.begin() + start, covered.begin() + end);
+                    if (cut <= r0) {
+                        continue;
+                    }
+                    const double l = band == to - from ? left : std::max(left, double(start + x0));
+                    const double r = band == to - from ? right : std::min(right, double(end + x0));
+                    const double b2 = cut < r1 && !textured ? double(cut) : low;
+                    if (l == left && r == right && b2 == low) {
+                        parts.push_back({v[0], v[1], v[2], v[3]});
+                        continue;
+                    }
+                    const auto across = [&](double x) {
+                        return float((x - v[0].x) / (v[1].x - v[0].x));
+                    };
+                    const auto down = [&](double y) {
+                        return float((y - v[0].y) / (v[3].y - v[0].y));
+                    };
+                    const float s0 = std::min(across(l), across(r)),
+                                s1 = std::max(across(l), across(r));
+                    const float t0 = std::min(down(top), down(b2)),
+                                t1 = std::max(down(top), down(b2));
+                    const auto at = [&](float s, float d) {
+                        return between(between(v[0], v[1], s), between(v[3], v[2], s), d);
+                    };
+                    parts.push_back({at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)});
+                }
+                if ((int(v[0].flags) & QUAD_OPAQUE) != 0) {
+                    for (int c = from; c < to; ++c) {
+                        if (r1 >= covered[std::size_t(c)]) {
+                            covered[std::size_t(c)] = std::min(covered[std::size_t(c)], r0);
+                        }
+                    }
+                }
+                for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+                    kept.insert(kept.end(), it->rbegin(), it->rend());
+                }
+            }
+            counts.emplace_back(b, int((kept.size() - before) / 4));
+        }
+        // Back into drawing order: the quads were kept from the last, corners reversed too.
+        std::reverse(kept.begin(), kept.end());
+        int first = 0;
+        for (auto it = counts.rbegin(); it != counts.rend(); ++it) {
+            Batch& batch = recording.batches[it->first];
+            batch.firstQuad = first;
+            batch.quads = it->second;
+            first += it->second;
+        }
+        recording.vertices = std::move(kept);
+    }
+
     void ensureIndices(int quads) {
         if (quads <= indexedQuads) {
             return;
@@ -729,6 +1023,9 @@ struct Renderer::Impl {
         glViewport(0, 0, target.size.width, target.size.height);
         if (clear) {
             glDisable(GL_SCISSOR_TEST);
+            if (warmed < int(choosable().size())) {
+                warm();
+            }
             glClearColor(0, 0, 0, target.opaque ? 1 : 0);
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -738,8 +1035,12 @@ struct Renderer::Impl {
         glEnable(GL_SCISSOR_TEST);
         glScissor(target.clipX, target.size.height - target.clipY - target.clipHeight,
                   target.clipWidth, target.clipHeight);
-        uploadRamps();
+        std::vector<float> texels = foldRuns();
         foldIntoColours();
+        if (options.specialise) {
+            leaveOutHidden();
+        }
+        uploadRamp(std::move(texels));
         const int quads = int(recording.vertices.size() / 4);
         ensureIndices(quads);
         glBindVertexArray(vertexArray);
@@ -748,26 +1049,12 @@ struct Renderer::Impl {
                      recording.vertices.data(), GL_STREAM_DRAW);
         mipmapShrunk();
         glEnable(GL_BLEND);
+        bool blending = true;
         const Batch* previous = nullptr;
         const Program* inUse = nullptr;
-        std::array<bool, 8> prepared{};
+        std::array<bool, Features::COUNT> prepared{};
         const float runs = float(recording.runs.size());
         for (const Batch& batch : recording.batches) {
-            const Features features{.textured = batch.texture != white,
-                                    .masked = batch.maskCount > 0,
-                                    .folded = batch.run || batch.epoch < runs};
-            const Program& program = programFor(features);
-            if (&program != inUse) {
-                program.use();
-                inUse = &program;
-                if (!prepared[features.index()]) {
-                    prepared[features.index()] = true;
-                    glUniform2f(program.target(), float(target.size.width),
-                                float(target.size.height));
-                    glUniform1f(program.runs(), runs);
-                }
-                glUniform1i(program.multiply(), batch.blend == BlendMode::multiply ? 1 : 0);
-            }
             if (previous == nullptr || previous->texture != batch.texture) {
                 glActiveTexture(GL_TEXTURE0 + TEXTURE_UNIT);
                 glBindTexture(GL_TEXTURE_2D, batch.texture);
@@ -777,24 +1064,63 @@ struct Renderer::Impl {
             }
             if (previous == nullptr || previous->blend != batch.blend) {
                 setBlend(batch.blend);
-                glUniform1i(program.multiply(), batch.blend == BlendMode::multiply ? 1 : 0);
             }
-            if (batch.maskCount > 0) {
-                glUniform1i(program.maskCount(), batch.maskCount);
-                std::array<float, 9 * MASK_SLOTS> matrices{};
-                for (int i = 0; i < batch.maskCount; ++i) {
-                    std::copy(batch.masks[i].matrix.begin(), batch.masks[i].matrix.end(),
-                              matrices.begin() + 9 * i);
-                    glActiveTexture(GL_TEXTURE0 + FIRST_MASK_UNIT + i);
-                    glBindTexture(GL_TEXTURE_2D, batch.masks[i].texture);
-                    glBindSampler(FIRST_MASK_UNIT + i, batch.masks[i].enlarged ? enlarging : 0);
+            // The batch's quads in runs of the same flags, each with the program that they need.
+            const int end = batch.firstQuad + batch.quads;
+            for (int first = batch.firstQuad; first < end;) {
+                const float flags = recording.vertices[std::size_t(first) * 4].flags;
+                int last = first + 1;
+                while (last < end && recording.vertices[std::size_t(last) * 4].flags == flags) {
+                    ++last;
                 }
-                glUniformMatrix3fv(program.maskMatrices(), MASK_SLOTS, GL_FALSE, matrices.data());
+                const int need = int(flags);
+                // The masks that these quads still need, in the first slots.
+                std::array<float, 9 * MASK_SLOTS> matrices{};
+                int masks = 0;
+                for (int i = 0; i < batch.maskCount; ++i) {
+                    if ((need & (QUAD_WITHOUT_MASK << i)) != 0) {
+                        continue;
+                    }
+                    const MaskSlot& mask = batch.masks[std::size_t(i)];
+                    std::copy(mask.matrix.begin(), mask.matrix.end(), matrices.begin() + 9 * masks);
+                    glActiveTexture(GL_TEXTURE0 + FIRST_MASK_UNIT + masks);
+                    glBindTexture(GL_TEXTURE_2D, mask.texture);
+                    glBindSampler(FIRST_MASK_UNIT + masks, mask.enlarged ? enlarging : 0);
+                    ++masks;
+                }
+                const Features features{
+                    .textured = batch.texture != white,
+                    .masks = options.specialise || masks == 0 ? masks : Features::ANY_MASKS,
+                    .folded = batch.run || batch.epoch < runs,
+                    .edge = !options.specialise || (need & QUAD_EDGE) != 0};
+                const Program& program = programFor(features);
+                if (&program != inUse) {
+                    program.use();
+                    inUse = &program;
+                    if (!prepared[std::size_t(features.index())]) {
+                        prepared[std::size_t(features.index())] = true;
+                        glUniform2f(program.target(), float(target.size.width),
+                                    float(target.size.height));
+                        glUniform1f(program.runs(), runs);
+                    }
+                }
+                glUniform1i(program.multiply(), batch.blend == BlendMode::multiply ? 1 : 0);
+                if (masks > 0) {
+                    glUniform1i(program.maskCount(), masks);
+                    glUniformMatrix3fv(program.maskMatrices(), MASK_SLOTS, GL_FALSE,
+                                       matrices.data());
+                }
+                const bool blend = (need & QUAD_OPAQUE) == 0;
+                if (blend != blending) {
+                    blending = blend;
+                    blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+                }
+                glDrawElements(
+                    GL_TRIANGLES, (last - first) * 6, GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(std::size_t(first) * 6 * sizeof(GLuint)));
+                ++current.drawCalls;
+                first = last;
             }
-            glDrawElements(
-                GL_TRIANGLES, batch.quads * 6, GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(std::size_t(batch.firstQuad) * 6 * sizeof(GLuint)));
-            ++current.drawCalls;
             previous = &batch;
         }
         for (int unit = TEXTURE_UNIT; unit < FIRST_MASK_UNIT + MASK_SLOTS; ++unit) {
@@ -828,11 +1154,89 @@ struct Renderer::Impl {
     }
 
     const Program& programFor(Features features) {
-        auto& program = programs[features.index()];
+        auto& program = programs[std::size_t(features.index())];
         if (!program) {
             program = std::make_unique<Program>(features);
         }
         return *program;
+    }
+
+    /// The programs that the game's scenes draw with, made in the first frames (warm); any other
+    /// is made when first needed. Each costs the software renderer about half a MiB of code.
+    std::vector<Features> choosable() const {
+        if (!options.specialise) {
+            std::vector<Features> all;
+            for (const int masks : {0, Features::ANY_MASKS}) {
+                for (const bool textured : {false, true}) {
+                    for (const bool folded : {false, true}) {
+                        all.push_back({.textured = textured, .masks = masks, .folded = folded});
+                    }
+                }
+            }
+            return all;
+        }
+        std::vector<Features> all;
+        for (const bool textured : {false, true}) {
+            for (const int masks : {0, 1, 2}) {
+                for (const bool edge : {false, true}) {
+                    if (!textured || masks < 2) {
+                        all.push_back({.textured = textured, .masks = masks, .edge = edge});
+                    }
+                }
+                // A piece whose fold stays in its shader is turned or under a steep fold.
+                all.push_back({.textured = textured, .masks = masks, .folded = true});
+            }
+        }
+        return all;
+    }
+
+    /// Makes the next few programs of choosable() and draws one pixel with each, blended and
+    /// (where it may be) not, before a frame that clears it: a software renderer builds the code
+    /// of a program's pixels at its first draw, which would otherwise fall in whichever frame
+    /// first shows such a piece. A few a frame, so that the first frame comes soon; all are made
+    /// long before the title page shows, and a program needed sooner is made when it is.
+    void warm() {
+        const std::vector<Features> all = choosable();
+        const auto next = std::min(all.size(), std::size_t(warmed + WARMED_A_FRAME));
+        std::array<Vertex, 4> quad{};
+        const std::array<std::array<float, 2>, 4> at{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+        for (std::size_t i = 0; i < quad.size(); ++i) {
+            quad[i] = {.x = at[i][0],
+                       .y = at[i][1],
+                       .localX = at[i][0] - 0.5F,
+                       .localY = at[i][1] - 0.5F,
+                       .a = 1,
+                       .halfWidth = 0.5F,
+                       .halfHeight = 0.5F,
+                       .epoch = NEVER_FOLDED,
+                       .run = -1,
+                       .u1 = 1,
+                       .v1 = 1};
+        }
+        ensureIndices(1);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof quad), quad.data(), GL_STREAM_DRAW);
+        for (int unit = TEXTURE_UNIT; unit <= RAMP_UNIT; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, white);
+        }
+        setBlend(BlendMode::normal);
+        for (; std::size_t(warmed) < next; ++warmed) {
+            const Features& features = all[std::size_t(warmed)];
+            const Program& program = programFor(features);
+            program.use();
+            glUniform2f(program.target(), float(target.size.width), float(target.size.height));
+            glUniform1i(program.maskCount(), std::max(features.masks, 0));
+            for (const bool blend : {true, false}) {
+                if (!blend && (features.edge || features.masks != 0 || features.textured)) {
+                    continue;
+                }
+                blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+            }
+        }
+        glDisable(GL_BLEND);
     }
 
     void evictText() {
@@ -864,7 +1268,9 @@ struct Renderer::Impl {
     Size content;
     LineRasteriser text;
     RendererOptions options;
-    std::array<std::unique_ptr<Program>, 8> programs;
+    std::array<std::unique_ptr<Program>, Features::COUNT> programs;
+    /// The quads of the piece being added.
+    std::vector<Vertex> scratch;
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, white = 0, ramp = 0;
     /// Takes the place of a texture's own sampling while it is drawn enlarged.
     GLuint enlarging = 0;
@@ -879,11 +1285,16 @@ struct Renderer::Impl {
     Target screen;
     Target target;
     Recording recording;
+    /// What the ramp texture holds.
+    std::vector<float> rampTexels;
+    int rampWidth = 0;
     /// For the pieces drawn before each run: the fold of it and of the folded runs after it.
     std::vector<FactorRamp> folds;
     FrameStats current;
     FrameStats last;
     std::uint64_t frame = 0;
+    /// The programs of choosable() made and drawn with so far.
+    int warmed = 0;
 };
 
 Renderer::Renderer(GlContext& context, Size content, LineRasteriser text, RendererOptions options)
@@ -892,6 +1303,23 @@ Renderer::Renderer(GlContext& context, Size content, LineRasteriser text, Render
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::prepareShrinking() {
+    impl_->context.makeCurrent();
+    // Widths and heights of 4 and of 3, a power of two and not.
+    for (const auto& [width, height] : {std::pair{4, 4}, {3, 4}, {4, 3}, {3, 3}}) {
+        const Pixels tiny{.width = width,
+                          .height = height,
+                          .rgba = std::vector<std::uint8_t>(std::size_t(width * height) * 4, 255)};
+        const GLuint name = upload(tiny, true);
+        glDeleteTextures(1, &name);
+    }
+    glFinish();
+}
+
+void Renderer::setContent(Size content) {
+    impl_->content = content;
+}
 
 void Renderer::beginFrame() {
     Impl& m = *impl_;
@@ -1012,6 +1440,8 @@ double Renderer::measureFill() {
     const Box whole{-map.offset.x / map.scale, -map.offset.y / map.scale, size.width / map.scale,
                     size.height / map.scale};
     std::vector<double> samples;
+    // The yardstick stays what it was: the general program's blended fill.
+    const bool specialised = std::exchange(m.options.specialise, false);
     for (int i = 0; i < FILL_SAMPLES; ++i) {
         m.recording = {};
         m.add({.alpha = 0.5}, {.box = whole, .paint = Paint{200, 120, 40}, .gradientBox = whole});
@@ -1023,6 +1453,7 @@ double Renderer::measureFill() {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
+    m.options.specialise = specialised;
     m.current = counted;
     m.target = screen;
     m.recording = std::move(frame);
@@ -1030,6 +1461,14 @@ double Renderer::measureFill() {
     glDeleteRenderbuffers(1, &colour);
     std::nth_element(samples.begin(), samples.begin() + FILL_SAMPLES / 2, samples.end());
     return samples[FILL_SAMPLES / 2];
+}
+
+void Renderer::setOptions(RendererOptions options) {
+    impl_->options = options;
+}
+
+RendererOptions Renderer::options() const {
+    return impl_->options;
 }
 
 const FrameStats& Renderer::stats() const {

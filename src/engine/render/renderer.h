@@ -24,6 +24,10 @@ struct RendererOptions {
     /// Whether a piece under one mask leaves out, in bands, the rows above the mask's cover.
     /// Off, each is drawn whole (for comparisons).
     bool trimToMasks = true;
+    /// Whether each quad draws with a program made for what it needs: its count of masks, the
+    /// distance edge only where a piece covers pixels in part, blending only where it shows.
+    /// Off, every piece draws whole with the general program (the reference for comparisons).
+    bool specialise = true;
 };
 
 /// What the last frame took.
@@ -66,6 +70,20 @@ public:
     /// The yardstick: milliseconds for one flat, blended rectangle over the whole framebuffer,
     /// glFinish included (the median of a few, drawn aside so that the frame is kept).
     double measureFill();
+
+    /// Takes effect at the next frame; drawing changes no state, so a frame may be drawn again
+    /// under other options and compared.
+    void setOptions(RendererOptions options);
+    RendererOptions options() const;
+
+    /// Shrinks a tiny picture of each shape that the software renderer tells apart, sides a power
+    /// of two or not. It builds the code for each kind the first time a picture of that kind is
+    /// shrunk, which takes it most of 100 ms: done here, at the start, it does not stall a frame
+    /// of a run a few seconds in.
+    void prepareShrinking();
+
+    /// The content area takes a new shape from the next frame on.
+    void setContent(Size content);
 
     const FrameStats& stats() const;
     /// The widest and tallest texture that the GPU takes, in pixels.

@@ -14,6 +14,17 @@ namespace {
 
 inline constexpr std::string_view FALLBACK_LANGUAGE = "en";
 
+/// The language of language[_territory][.codeset][@modifier]; none for "C", "POSIX" and anything
+/// that is no language's code.
+std::optional<std::string> languageCode(std::string_view locale) {
+    std::string code = lower(locale.substr(0, locale.find_first_of("_.@-")));
+    const bool letters =
+        std::ranges::all_of(code, [](unsigned char c) { return std::islower(c) != 0; });
+    if (code.size() < 2 || code.size() > 3 || !letters || code == "c" || code == "posix")
+        return std::nullopt;
+    return code;
+}
+
 constexpr std::array<std::pair<DeviceKind, std::string_view>, 4> KIND_NAMES{{
     {DeviceKind::android, "android"},
     {DeviceKind::ios, "ios"},
@@ -69,21 +80,29 @@ DeviceFacts deviceFacts(DeviceKind kind) {
     return facts;
 }
 
-std::string preferredLanguage(const Environment& environment) {
+std::string preferredLanguage(const Environment& environment,
+                              const std::function<bool(std::string_view)>& spoken) {
     std::optional<std::string> locale;
     for (const std::string_view name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if ((locale = environment.get(name)))
             break;
     }
-    if (!locale)
+    const std::optional<std::string> fromLocale = locale ? languageCode(*locale) : std::nullopt;
+    if (!fromLocale)
         return std::string(FALLBACK_LANGUAGE);
-    // language[_territory][.codeset][@modifier]
-    std::string code = lower(locale->substr(0, locale->find_first_of("_.@-")));
-    const bool letters =
-        std::ranges::all_of(code, [](unsigned char c) { return std::islower(c) != 0; });
-    if (code.size() < 2 || code.size() > 3 || !letters || code == "c" || code == "posix")
-        return std::string(FALLBACK_LANGUAGE);
-    return code;
+    std::optional<std::string> first;
+    const std::string choices = environment.get("LANGUAGE").value_or("");
+    for (std::string_view rest = choices; !rest.empty();) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const auto code = languageCode(rest.substr(0, colon));
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
+        if (code && (!spoken || spoken(*code)))
+            return *code;
+        if (!first)
+            first = code;
+    }
+    // None of them is spoken: as gettext, the texts stay in the language they were written in.
+    return first.value_or(*fromLocale);
 }
 
 } // namespace wobbletrek

@@ -3,6 +3,7 @@
 
 #include "engine/system/environment.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,10 @@ struct DeviceFacts {
 DeviceFacts deviceFacts(DeviceKind kind);
 
 /// The player's language as a bare lower-case code from `LC_ALL`, `LC_MESSAGES` or `LANG`, the
-/// first that is set: "it_IT.UTF-8" gives "it". "C", "POSIX" and nothing give "en".
-std::string preferredLanguage(const Environment& environment);
+/// first that is set: "it_IT.UTF-8" gives "it". "C", "POSIX" and nothing give "en". As with
+/// gettext, where the locale names a language, the list of choices in `LANGUAGE` ("fr:en") comes
+/// first: its first entry that the game speaks, when `spoken` says which it does, else its first.
+std::string preferredLanguage(const Environment& environment,
+                              const std::function<bool(std::string_view)>& spoken = {});
 
 } // namespace wobbletrek

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 
 namespace wobbletrek {
 namespace {
@@ -64,7 +65,7 @@ public:
         const auto number = wholeNumber(std::string_view(found->second));
         if (!number || *number < setting.least || *number > setting.most) {
             logger_.log("BAD SETTING " + std::string(setting.name) + " '" + found->second +
-                        "': DEFAULT " + std::to_string(setting.fallback));
+                        "': DEFAULT " + utils::numberText(setting.fallback));
             return setting.fallback;
         }
         return number;
@@ -127,16 +128,27 @@ void loadDevice(Services& s) {
     s.device.init();
 }
 
-void loadDatabase(Services& s, const BootFacts& facts) {
+/// Whether the save was found damaged, set aside and begun anew.
+bool loadDatabase(Services& s, const BootFacts& facts) {
     DatabaseStep step{.database = s.database,
                       .folders = s.engine.folders(),
                       .files = s.engine.files(),
                       .logger = s.logger,
                       .hosts = saveHosts(s.engine.settings()),
                       .firstInstall = facts.firstInstall};
-    loadDatabase(step);
+    const DatabaseLoad loaded = loadDatabase(step);
     if (!s.database.isOpen())
         s.log("DATABASE NOT AVAILABLE: THE GAME GOES ON WITHOUT A SAVE");
+    return loaded == DatabaseLoad::replacedDamaged;
+}
+
+/// The player who started the game from a menu reads no terminal: the game says it itself, once,
+/// that the progress they had is gone and where the old file lies.
+void tellSaveSetAside(Services& s) {
+    const Translation& words = s.translation;
+    s.engine.alerts().show(words.getLocalizedString("alerts_save_set_aside_header"),
+                           words.getLocalizedString("alerts_save_set_aside_text"),
+                           {words.getLocalizedString("alerts_save_set_aside_btn1")});
 }
 
 void loadGamestate(Services& s) {
@@ -168,7 +180,7 @@ void loadConfiguration(Services& s) {
     else
         writeRow(s.database, "app_id", s.device.getDeviceCode());
     state.setRating(asInt(stored.read(RATING)));
-    s.log("RATING VALUE: " + std::to_string(state.getRating()));
+    s.log("RATING VALUE: " + utils::numberText(state.getRating()));
 
     s.notifications.init();
     const bool vibration = stored.read(VIBRATION) > 0;
@@ -211,7 +223,7 @@ void loadConfiguration(Services& s) {
     const Display& display = s.engine.display();
     const double pixelsPerUnit = 1 / display.contentScaleX();
     const ImageDensity density = imageDensity(pixelsPerUnit);
-    s.log("IMAGE DENSITY: " + std::to_string(static_cast<int>(std::floor(pixelsPerUnit))) +
+    s.log("IMAGE DENSITY: " + utils::numberText(static_cast<int>(std::floor(pixelsPerUnit))) +
           " SUFFIX '" + std::string(density.suffix) + "'");
     s.device.setImageDensity(density);
 }
@@ -282,7 +294,7 @@ void loadItems(Services& s) {
         for (const SqlRow& row : ownedRows(s, {maxi, maxi + 1, maxi + 2, maxi + 3}, {p::ST_OWNED}))
             if (const auto id = rowInteger(row, "id"))
                 level = std::max(level, static_cast<int>(*id) - maxi + 2);
-        s.log(utils::utf8::upper(power.kind) + " POWER LOADED level #" + std::to_string(level));
+        s.log(utils::utf8::upper(power.kind) + " POWER LOADED level #" + utils::numberText(level));
         s.gamestate.setItemPower(power.kind, level);
     }
 
@@ -295,7 +307,7 @@ void loadItems(Services& s) {
             pilots.push_back(static_cast<int>(*id) - p::STORE_PILOTS_ZIBBO + 1);
     if (pilots.empty())
         return;
-    s.log("PILOTS UNLOCKED #" + std::to_string(pilots.size()));
+    s.log("PILOTS UNLOCKED #" + utils::numberText(pilots.size()));
     s.gamestate.setUnlockedPilots(std::move(pilots));
 }
 
@@ -324,17 +336,24 @@ void loadInterstitials(Services& s) {
 std::vector<BootStep> startupSteps(Services& services, const BootFacts& facts) {
     Services* s = &services;
     const BootFacts* known = &facts;
+    // Found by the database's step, told once the texts are there.
+    auto setAside = std::make_shared<bool>(false);
     const auto step = [s](std::string name, void (*work)(Services&)) {
         return BootStep{std::move(name), [s, work] { work(*s); }};
     };
     return {
         step("loadTime", loadTime),
         step("loadDevice", loadDevice),
-        {"loadDatabase", [s, known] { loadDatabase(*s, *known); }},
+        {"loadDatabase", [s, known, setAside] { *setAside = loadDatabase(*s, *known); }},
         step("loadGamestate", loadGamestate),
         step("loadSounds", loadSounds),
         step("loadConfiguration", loadConfiguration),
-        step("loadLocales", loadLocales),
+        {"loadLocales",
+         [s, setAside] {
+             loadLocales(*s);
+             if (*setAside)
+                 tellSaveSetAside(*s);
+         }},
         step("loadLevels", loadLevels),
         step("loadStore", loadStore),
         step("loadSocial", loadSocial),

@@ -1,5 +1,7 @@
 #include "scenes/game/damage.h"
 
+#include "shell/utils.h"
+
 #include <algorithm>
 #include <string>
 
@@ -47,7 +49,7 @@ void Damage::onHitCharacter(double damage, std::string_view kind) {
         }
     }
 
-    stage_.log("COLPITO CON intensity=" + std::to_string(damage) +
+    stage_.log("COLPITO CON intensity=" + utils::numberText(damage) +
                " DA actor=" + std::string(kind));
     records_.achievementVars.neverDamaged = false;
     if (vars.crystalPowers.regenerationEndTime) {

@@ -19,6 +19,8 @@ public:
     /// only while it has a figure in play or in the tutorial. At no energy the lead passes to a
     /// wingman, or the run is lost.
     void onHitCharacter(double damage, std::string_view kind);
+    /// The run's log, for what the weapons' answers found.
+    void log(std::string_view line) { stage_.log(line); }
 
 private:
     /// The share of the full energy the running shield takes before it breaks.

@@ -1,21 +1,42 @@
 #include "scenes/game/escape_banner.h"
 
 #include "engine/display/display.h"
+#include "scenes/game/legible.h"
 #include "shell/shadow_text.h"
 #include "shell/translation.h"
 
 #include <cmath>
 
 namespace wobbletrek::game {
+namespace {
+
+/// The plate is as wide as the words plus this share of their height on each side.
+constexpr double PLATE_PADDING = 0.6;
+constexpr Color PLATE_INK{29, 23, 51};
+/// Sunny yellow at the pulse's low, white at its height: bright over any scenery.
+constexpr Color SUNNY{255, 210, 63};
+
+} // namespace
 
 EscapeBanner::EscapeBanner(Display& display, Group& parent, Translation& translation,
                            Runtime& runtime)
     : runtime_(runtime) {
+    Group& group = display.newGroup(parent);
     ShadowText& text = translation.newText(
-        parent, translation.getLocalizedString("game_touch_to_escape_banner"), FONT_SIZE);
+        group, translation.getLocalizedString("game_touch_to_escape_banner"), FONT_SIZE);
+    // A dark, round plate under the words: they read over bright hills, snow and night alike.
+    const double pad = PLATE_PADDING * text.getHeight();
+    const double width = text.getWidth() + 2 * pad;
+    const double height = 1.3 * text.getHeight();
+    Rect& plate = display.newRoundedRect(group, -width / 2, -height / 2, width, height, height / 2);
+    plate.setColor(PLATE_INK);
+    plate.setTransparency(PLATE_OPACITY);
+    group.insert(text);
     text.setColor(WHITE);
-    text.setPosition(display.contentWidth() / 2, display.contentHeight() - text.getHeight());
-    text.setTransparency(0);
+    makeLegible(text);
+    group.setPosition(display.contentWidth() / 2, display.contentHeight() - text.getHeight());
+    group.setTransparency(0);
+    group_ = Weak<Group>(group);
     text_ = Weak<ShadowText>(text);
 }
 
@@ -38,21 +59,24 @@ void EscapeBanner::deanimate() {
     animated_ = false;
     frames_.cancel();
     startTime_ = 0;
-    if (ShadowText* text = text_.get()) {
-        text->setTransparency(0);
-        text->scale(1);
-        text->setColor(WHITE);
+    if (Group* group = group_.get()) {
+        group->setTransparency(0);
+        group->scale(1);
     }
+    if (ShadowText* text = text_.get())
+        text->setColor(WHITE);
 }
 
 void EscapeBanner::update(Millis time) {
+    Group* group = group_.get();
     ShadowText* text = text_.get();
-    if (!text)
+    if (!group || !text)
         return;
     const double s = std::abs(std::sin((time - startTime_) * 0.001));
-    text->setTransparency(0.25 + 0.5 * s);
-    text->scale(0.95 + 0.05 * s);
-    text->setColor(Color{255 * s, 255 * s, 255 * s});
+    group->setTransparency(LOWEST_OPACITY + (1 - LOWEST_OPACITY) * s);
+    group->scale(0.95 + 0.05 * s);
+    const auto towardWhite = [s](double channel) { return channel + (255 - channel) * s; };
+    text->setColor(Color{towardWhite(SUNNY.r), towardWhite(SUNNY.g), towardWhite(SUNNY.b)});
 }
 
 } // namespace wobbletrek::game

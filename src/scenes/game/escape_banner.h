@@ -18,6 +18,9 @@ namespace wobbletrek::game {
 class EscapeBanner : public Owner {
 public:
     static constexpr double FONT_SIZE = 25;
+    /// The pulse never fades the call below this.
+    static constexpr double LOWEST_OPACITY = 0.7;
+    static constexpr double PLATE_OPACITY = 0.45;
 
     EscapeBanner(Display& display, Group& parent, Translation& translation, Runtime& runtime);
     ~EscapeBanner();
@@ -30,9 +33,12 @@ public:
     /// One step of the pulse at the frame's time.
     void update(Millis time);
     ShadowText* text() const { return text_.get(); }
+    /// The words on their plate: the pulse fades and grows the whole.
+    Group* group() const { return group_.get(); }
 
 private:
     Runtime& runtime_;
+    Weak<Group> group_;
     Weak<ShadowText> text_;
     Listener frames_;
     Millis startTime_ = 0;

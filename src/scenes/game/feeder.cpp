@@ -106,9 +106,14 @@ void sortObjects(std::vector<PopulatorItem>& items) {
 }
 
 ObjectFeeder::ObjectFeeder(RunRecords& records, FeedSource& source, Random& random,
-                           FeedTarget& target, std::function<FeedFacts()> facts)
+                           FeedTarget& target, std::function<FeedFacts()> facts, LogSink log)
     : records_(records), source_(source), random_(random), target_(target),
-      facts_(std::move(facts)) {}
+      facts_(std::move(facts)), log_(std::move(log)) {}
+
+void ObjectFeeder::log(const std::string& line) const {
+    if (log_)
+        log_(line);
+}
 
 void ObjectFeeder::update() {
     const PopulatingVars& feed = records_.populatingVars;
@@ -129,6 +134,9 @@ void ObjectFeeder::populate() {
             target_.addCollectable(item);
         else if (item.family == ItemFamily::placeholder)
             addPlaceholder(item);
+        else
+            log("UNKNOWN OBJECT: type=" + std::string(itemTypeName(item.type)) +
+                " family=" + std::string(itemFamilyName(item.family)));
     }
     while (!towersToAdd_.empty() &&
            towersToAdd_.front().x <= camera + layoutMetrics.towers_inserting_min_distance) {
@@ -136,6 +144,10 @@ void ObjectFeeder::populate() {
         towersToAdd_.pop_front();
         if (tower.family == ItemFamily::tower)
             target_.addTower(tower);
+        else
+            log("UNKNOWN TOWER: type=" +
+                std::string(tower.type == TowerType::laser ? "laser" : "missile") +
+                " family=" + std::string(itemFamilyName(tower.family)));
     }
 }
 
@@ -143,6 +155,7 @@ void ObjectFeeder::getNextTowers() {
     PopulatingVars& feed = records_.populatingVars;
     const int level = records_.gameVars.current_level;
     const int target = towerDifficulty(level, facts_());
+    log("Tower difficulty: targetLevel=" + utils::numberText(target));
     std::optional<TowerRow> row = source_.getTowers(target);
     if (!row || row->towers.empty()) {
         // The empty row's own width is only its margin; the feed keeps its own pace.
@@ -194,7 +207,10 @@ void ObjectFeeder::getNextCollectables() {
 
     if (vars.spawnedCrystals >= parameters::TOTAL_CRYSTALS)
         return;
-    const double chance = crystalChance(levelProgress(vars.world_X_offset), vars.spawnedCrystals);
+    const double progress = levelProgress(vars.world_X_offset);
+    const double chance = crystalChance(progress, vars.spawnedCrystals);
+    log("cristallo #" + utils::numberText(vars.spawnedCrystals) +
+        ": progress=" + utils::numberText(progress) + " spawnProb=" + utils::numberText(chance));
     if (random_.random() > chance)
         return;
     vars.spawnedCrystals += 1;
@@ -207,9 +223,12 @@ void ObjectFeeder::getNextCollectables() {
              random_.random(0, layoutMetrics.playable_area_height),
         .type = WorldItem::crystal,
         .family = ItemFamily::collectable,
+        .targetLevel = math::mod(vars.current_level - 1, parameters::TOTAL_LEVELS) + 1,
     });
     feed.objects_offset += CRYSTAL_SIZE + layoutMetrics.collectable_block_min_distance;
     feed.objects_buffer += CRYSTAL_SIZE + layoutMetrics.collectable_block_min_distance;
+    log("cristallo #" + utils::numberText(vars.spawnedCrystals) + " tipo #" +
+        utils::numberText(type) + " creato!");
 }
 
 std::vector<WorldItem> ObjectFeeder::candidates() const {
@@ -282,10 +301,12 @@ void ObjectFeeder::placeComboLetter(PopulatorItem item) {
     item.degree = vars.comboCounter;
     target_.addCollectable(item);
     vars.lastComboOffset = item.x;
+    log("gameVars.lastComboOffset = " + utils::numberText(vars.lastComboOffset));
     if (vars.comboCounter >= parameters::COMBO_OBJECTS) {
         vars.comboCreated += 1;
         vars.nextComboBlock += (vars.comboCreated + 1) * 0.75 * parameters::LEVEL_WIDTH *
                                (0.5 + 0.5 * random_.random());
+        log("gameVars.nextComboBlock = " + utils::numberText(vars.nextComboBlock));
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/random.h"
+#include "engine/system/phone.h"
 #include "scenes/game/run_records.h"
 #include "world/populator.h"
 
@@ -79,8 +80,9 @@ private:
 /// Owns the two queues; reads and writes the feed's fields of the run records.
 class ObjectFeeder {
 public:
+    /// `log` hears the feed's choices: the towers' difficulty and each roll for a crystal.
     ObjectFeeder(RunRecords& records, FeedSource& source, Random& random, FeedTarget& target,
-                 std::function<FeedFacts()> facts);
+                 std::function<FeedFacts()> facts, LogSink log = {});
 
     /// Once a playing frame, after the camera has moved: fetches at most one block and one row,
     /// then inserts what is due.
@@ -103,12 +105,14 @@ private:
     std::vector<wobbletrek::ItemType> candidates() const;
     bool placePowerUp(PopulatorItem& item);
     void placeComboLetter(PopulatorItem item);
+    void log(const std::string& line) const;
 
     RunRecords& records_;
     FeedSource& source_;
     Random& random_;
     FeedTarget& target_;
     std::function<FeedFacts()> facts_;
+    LogSink log_;
     /// In ascending x within each block.
     std::deque<PopulatorItem> objectsToAdd_;
     std::deque<TowerSpec> towersToAdd_;

@@ -23,6 +23,7 @@
 #include "scenes/game/waves.h"
 #include "scenes/names.h"
 #include "scenes/services.h"
+#include "shell/utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,16 @@ constexpr std::string_view MAIN_LOOP = "gameMainLoop";
 constexpr double ALMOST_CAUGHT = 0.02;
 constexpr std::string_view DAMAGE_FLASH = "gameUpdateDamageAnimation";
 constexpr std::string_view DAMAGE_VIGNETTE = "media/images/universal/fx/damage/fx.png";
+constexpr Color DAMAGE_WARMTH{255, 222, 222};
+constexpr Color DAMAGE_BERRY{238, 66, 102};
 constexpr Millis CURTAIN_TIME = 500;
 constexpr double FIGURE_SCALE = 3.5;
 /// The chance per frame that a held finger puffs the engine.
 constexpr double PROPULSION_CHANCE = 0.7;
 constexpr Millis DASH_MAX_DURATION = 750;
+/// How far a key's swipe strokes, as a share of the content's shorter side: twice the shortest
+/// dash.
+constexpr double KEY_SWIPE_SHARE = 0.2;
 /// The autopilot steers for items no higher or lower than this share of the screen from its edge,
 /// holds the hero within this share either side of its aim, and leaves some frames between swipes.
 constexpr double AUTOPILOT_TOP = 0.12;
@@ -128,8 +134,11 @@ struct GameScene::Impl {
     bool ready = false;
     bool exiting = false;
     Listener touchListener;
+    Listener keyListener;
     Listener systemListener;
     RunStart start;
+    /// The key that climbs is down, as a finger is held.
+    bool climbKeyHeld = false;
 
     // The memory of the last touch in play, for the swipes.
     std::optional<Millis> startTime, endTime;
@@ -147,6 +156,8 @@ GameScene::GameScene(Group& view, Services& services)
     : Scene(view), services_(services), content_{services.engine.display().contentWidth(),
                                                  services.engine.display().contentHeight()},
       crew_(std::make_unique<Crew>()), impl_(std::make_unique<Impl>(services)) {
+    // The run's effects are decoded while the scene builds, not at their first play.
+    services_.mixer.prefetchSounds();
     Display& display = services_.engine.display();
     GameVars& v = vars();
     v.musicLevel = static_cast<int>(math::round(services_.mixer.getChannelVolume("music01") * 10));
@@ -161,14 +172,15 @@ GameScene::GameScene(Group& view, Services& services)
     records_.simulationVars.weatherCondition = services_.gamestate.getWeatherCondition();
     records_.simulationVars.simulationLevel = services_.gamestate.getSimulationSelected();
     impl_->damageOverlay = &display.newGroup(*layers_.overlay);
+    // A hit warms the whole picture a little and closes a berry vignette round its edges: the
+    // middle, where the hero flies, stays readable, and it shows by day and by night alike.
     Rect& veil = display.newRect(*impl_->damageOverlay, 0, 0, content_.width, content_.height);
-    veil.setColor({255, 0, 0});
+    veil.setColor(DAMAGE_WARMTH);
     veil.setBlendMode(BlendMode::multiply);
     Image& glow = display.newImageRect(*impl_->damageOverlay, DAMAGE_VIGNETTE, content_.width,
                                        content_.height);
     glow.setPosition(content_.width / 2, content_.height / 2);
-    glow.setColor({255, 0, 0});
-    glow.setBlendMode(BlendMode::add);
+    glow.setColor(DAMAGE_BERRY);
     impl_->damageOverlay->setTransparency(0);
     // Above the popups, below the curtains.
     hud_ = std::make_unique<Hud>(display, *layers_.overlay, impl_->start.starLevel,
@@ -203,6 +215,8 @@ GameScene::GameScene(Group& view, Services& services)
         touchScreen(event);
         return true;
     }));
+    impl_->keyListener = services_.engine.runtime().key.add(
+        guarded([this](const KeyEvent& event) { return keyGesture(event); }));
     impl_->flashCurtain = &display.newRect(*layers_.overlay, 0, 0, content_.width, content_.height);
     impl_->flashCurtain->setColor(WHITE);
     impl_->flashCurtain->setTransparency(0);
@@ -595,7 +609,7 @@ void GameScene::enterScene() {
                                      {ItemType::life, "life"}}) {
         levels.setLevel(type, services_.gamestate.getItemPower(kind));
         services_.log("POWER LEVEL " + std::string(kind) + " -> " +
-                      std::to_string(levels.level(type)));
+                      utils::numberText(levels.level(type)));
     }
     v.power_levels = levels;
     resetAll();
@@ -637,6 +651,7 @@ void GameScene::exitScene(std::string_view scene) {
     impl_->exiting = true;
     impl_->touchEnabled = false;
     impl_->ready = false;
+    unlockPendingModes();
     for (const char* channel : {"music01", "music02", "ambient", "effects"})
         services_.mixer.fadeOut(channel, CURTAIN_TIME);
     services_.transition.to(*impl_->fadeCurtain,
@@ -657,6 +672,7 @@ void GameScene::teardown() {
     services_.subscriber.unsubscribeToEvent(DAMAGE_FLASH);
     impl_->systemListener.cancel();
     impl_->touchListener.cancel();
+    impl_->keyListener.cancel();
     impl_->touchEnabled = false;
     if (rescue_)
         rescue_->cancel();
@@ -715,7 +731,7 @@ void GameScene::resetRecords() {
     impl_->start = runStartFrom(services_.gamestate, services_.scoreboard);
     resetGame(records_, impl_->start, services_.engine.random());
     services_.log("LEVEL MAX PLACEHOLDERS --> #" +
-                  std::to_string(records_.placeholdersVars.maxInLevel));
+                  utils::numberText(records_.placeholdersVars.maxInLevel));
 }
 
 void GameScene::resetAll() {
@@ -1064,6 +1080,17 @@ void GameScene::resumeGame() {
     services_.events.notify("resume_game");
 }
 
+void GameScene::unlockPendingModes() {
+    const auto unlock = [this](bool& pending, int item) {
+        if (!std::exchange(pending, false))
+            return;
+        services_.store.unlockItem(item, true);
+        services_.store.update();
+    };
+    unlock(vars().daynightToUnlock, parameters::STORE_POWERS_DAYNIGHTSIM);
+    unlock(vars().weatherToUnlock, parameters::STORE_POWERS_LOCALWEATHER);
+}
+
 void GameScene::restartGame() {
     GameVars& v = vars();
     if (rescue_)
@@ -1075,6 +1102,7 @@ void GameScene::restartGame() {
     for (const char* group :
          {"character", "collectable", "towers", "enemies", "friend", "milestones"})
         world_->parallax().removeGroup(group);
+    unlockPendingModes();
     *crew_ = Crew{};
     seats_.clear();
     tutorial_->reset();
@@ -1269,6 +1297,49 @@ void GameScene::touchScreen(const TouchEvent& event) {
     } else if (swipe == 1 && !v.onBoost && v.boostProgress >= 1 &&
                (phase == GamePhase::tutorial || !v.onCombo))
         fireStar(event.time, phase == GamePhase::playing);
+}
+
+bool GameScene::keyGesture(const KeyEvent& event) {
+    using Key = KeyEvent::Key;
+    using Phase = TouchEvent::Phase;
+    const bool down = event.phase == KeyEvent::Phase::down;
+    if (event.key != Key::climb && event.key != Key::swipeLeft && event.key != Key::swipeRight)
+        return false;
+    // The keys touch only the touch layer, never through the hit testing that would find the
+    // buttons, and only while a finger would fly the hero.
+    if (!impl_->touchEnabled) {
+        if (event.key == Key::climb)
+            impl_->climbKeyHeld = false;
+        return false;
+    }
+    const Vec2 centre{content_.width / 2, content_.height / 2};
+    const auto touch = [&](Phase phase, Vec2 at, Vec2 start) {
+        touchScreen({.phase = phase,
+                     .position = at,
+                     .start = start,
+                     .time = services_.engine.runtime().now()});
+    };
+    if (event.key == Key::climb) {
+        if (down == impl_->climbKeyHeld)
+            return true;
+        impl_->climbKeyHeld = down;
+        touch(down ? Phase::began : Phase::ended, centre, centre);
+        return true;
+    }
+    if (!down)
+        return true;
+    // A finger lets go before it swipes, and is held again after it.
+    const bool held = impl_->climbKeyHeld;
+    if (held)
+        touch(Phase::ended, centre, centre);
+    const double reach = KEY_SWIPE_SHARE * std::min(content_.width, content_.height) / 2;
+    const double side = event.key == Key::swipeRight ? 1 : -1;
+    const Vec2 from{centre.x - side * reach, centre.y}, to{centre.x + side * reach, centre.y};
+    touch(Phase::began, from, from);
+    touch(Phase::ended, to, from);
+    if (held && impl_->touchEnabled)
+        touch(Phase::began, centre, centre);
+    return true;
 }
 
 void GameScene::spendCrystal() {

@@ -224,6 +224,8 @@ public:
     void pauseGame();
     void resumeGame();
     void restartGame();
+    /// The sky modes that first arrivals left waiting become the player's.
+    void unlockPendingModes();
     /// Leaves for the menu.
     void quitGame();
     /// The run is lost; `deathCause` is set.
@@ -249,6 +251,9 @@ public:
     /// Swipe codes: -1 none, 0 left, 1 right, 2 up, 3 down.
     int checkDash() const;
     void touchScreen(const TouchEvent& event);
+    /// The keyboard's stand-ins for the finger: `climb` held as a touch, the swipes as a quick
+    /// stroke across the middle. True when the scene took the key.
+    bool keyGesture(const KeyEvent& event);
 
     // The frame.
     void mainLoop(const FrameEvent& event);

@@ -17,11 +17,20 @@ constexpr Color YELLOW{255, 255, 0};
 constexpr double POINTER = 50;
 constexpr double POINTER_SCALE = 0.65;
 constexpr double SLOT_BREATH_OFF_OPACITY = 0.2;
+/// Each crystal slot sits in a dark hollow this much wider than itself, so that an empty, pale
+/// slot still shows on a pale sky.
+constexpr double SOCKET_SHARE = 1.15;
+/// The HUD's plates are near opaque: wingmen and scenery pass beneath them without blurring them.
+constexpr double PLATE_OPACITY = 0.85;
+/// The empty part of the energy tube, in the ink of the outlines.
+constexpr Color TUBE{29, 23, 51};
+constexpr double TUBE_OPACITY = 0.55;
 /// How fast the energy glow fades, a frame at a time.
 constexpr double GLOW_FADE = 0.05 * (30.0 / parameters::GAME_FPS);
 constexpr double GLOW_GAIN = 0.075;
 /// The pause button's shown width, which the chase bar keeps clear of.
 constexpr double PAUSE_WIDTH = 40 * 0.75;
+constexpr double CHASE_SCALE = 0.85;
 
 std::string icon(std::string_view name) {
     return std::string(ICONS) + std::string(name);
@@ -94,7 +103,7 @@ PowerBar::PowerBar(Display& display, Group& parent, Color fullStar)
     : group_(&display.newGroup(parent)), fullStar_(fullStar) {
     Image& backdrop =
         display.newImageRect(*group_, icon("power_bar_bg.png"), SIZE.width, SIZE.height);
-    backdrop.setTransparency(0.2);
+    backdrop.setTransparency(PLATE_OPACITY);
     fill_ = &display.newImageRect(*group_, icon("power_bar_progress.png"), SIZE.width, SIZE.height);
     fill_->setTransparency(0.8);
     fill_->setMask(display.newMask("media/images/universal/simple_mask.png"));
@@ -109,7 +118,7 @@ PowerBar::PowerBar(Display& display, Group& parent, Color fullStar)
     star_->scale(0.35);
     star_->setX(0.19 * SIZE.width);
     star_->setTransparency(0.25);
-    group_->setTransparency(0.75);
+    group_->setTransparency(1);
     breathe_ = std::make_unique<Breathe>(display.runtime(), *group_);
 }
 
@@ -145,14 +154,15 @@ EnergyBar::EnergyBar(Display& display, Group& parent) : group_(&display.newGroup
     // Inset 12 from the frame's right and 8 from its top.
     const double left = FRAME.width / 2 - 12 - FILL.width;
     const double top = -FRAME.height / 2 + 8;
-    fill_ = &display.newRoundedRect(*group_, left, top, FILL.width, FILL.height, 4);
+    Rect& tube = display.newRoundedRect(*group_, left, top, FILL.width, FILL.height, 4);
+    tube.setColor(TUBE);
+    tube.setTransparency(TUBE_OPACITY);
+    fill_ = &display.newImageRect(*group_, icon("energybar_fill.png"), FILL.width, FILL.height);
     fill_->setReferencePoint(ReferencePoint::bottomCenter);
     fill_->setPosition(left + FILL.width / 2, top + FILL.height);
-    Image& frame =
-        display.newImageRect(*group_, icon("energybar_bar.png"), FRAME.width, FRAME.height);
-    frame.setTransparency(0.5);
+    // The frame's glass lies over the fill: its gloss and shade round the tinted colour.
+    display.newImageRect(*group_, icon("energybar_bar.png"), FRAME.width, FRAME.height);
     marker_ = &display.newImageRect(*group_, icon("energybar_indicator.png"), 40, 10);
-    marker_->setTransparency(0.5);
     markerBase_ = top;
     group_->setTransparency(1);
     updateEnergy(1);
@@ -189,6 +199,9 @@ void EnergyBar::animateEnergy() {
 CrystalIndicator::CrystalIndicator(Display& display, Group& parent, double spacing)
     : group_(&display.newGroup(parent)) {
     for (int n = 0; n < 3; ++n) {
+        Image& socket = display.newImageRect(*group_, icon("crystal_socket.png"),
+                                             SOCKET_SHARE * SLOT, SOCKET_SHARE * SLOT);
+        socket.setX(n * spacing * SLOT);
         Image& image = display.newImageRect(*group_, icon("crystal.png"), SLOT, SLOT);
         image.setX(n * spacing * SLOT);
         slots_[static_cast<std::size_t>(n)] = {
@@ -247,10 +260,6 @@ Hud::Hud(Display& display, Group& parent, int starTier, Callback<void(double)> e
     const bool tablet = tabletShaped(content);
 
     chase_ = std::make_unique<ChaseBar>(display, *group_);
-    Group& chase = chase_->group();
-    chase.scale(0.85);
-    const double chaseRight = content.width - margin - PAUSE_WIDTH * (tablet ? 1.425 : 2);
-    placeTopLeft(chase, {chaseRight - chase.contentBounds().width, 0});
 
     distance_ = &group_->add<Counter>(
         display, CounterOptions{.imgPath = "media/images/universal/counter/black", .digits = 5});
@@ -265,21 +274,35 @@ Hud::Hud(Display& display, Group& parent, int starTier, Callback<void(double)> e
     placeTopLeft(*coins_, {distanceBox.left, distanceBox.bottom()});
     const Box coinsBox = coins_->contentBounds();
 
-    crystals_ = std::make_unique<CrystalIndicator>(display, *group_, tablet ? 1 : 1.25);
+    // Apart by at least their hollows' width, so that no hollow covers the next.
+    crystals_ = std::make_unique<CrystalIndicator>(display, *group_, tablet ? SOCKET_SHARE : 1.25);
     Group& crystals = crystals_->group();
     const double crystalsWidth = crystals.contentBounds().width;
     placeTopLeft(crystals,
                  {distanceBox.right() + crystalsWidth * (tablet ? 0.025 : 0.25), distanceBox.top});
 
+    // The chase bar takes the room between the crystal slots and the pause button, at most at
+    // its usual size: on a narrow screen it shrinks rather than cover a slot.
+    Group& chase = chase_->group();
+    const double chaseRight = content.width - margin - PAUSE_WIDTH * (tablet ? 1.425 : 2);
+    const double chaseRoom = chaseRight - (crystals.contentBounds().right() + margin);
+    chase.scale(std::min(CHASE_SCALE, chaseRoom / chase.contentBounds().width));
+    placeTopLeft(chase, {chaseRight - chase.contentBounds().width, 0});
+
     power_ = std::make_unique<PowerBar>(display, *group_, fullStarColour(starTier));
     Group& power = power_->group();
     const Box powerBox = power.contentBounds();
-    power.setPosition(0.45 * powerBox.width,
+    // Its left end lines up with the counters' so that the whole meter stays on the screen.
+    power.setPosition(power.getX() + distanceBox.left - powerBox.left,
                       coinsBox.top + 0.9 * coinsBox.height + powerBox.height / 2);
 
     energy_ = std::make_unique<EnergyBar>(display, *group_);
     energy_->group().scale(0.75);
-    energy_->group().setPosition(4 * margin, 0.62 * content.height);
+    Group& energy = energy_->group();
+    energy.setPosition(4 * margin, 0.62 * content.height);
+    // The level marker points in from the tube's left: keep it on the screen.
+    if (const double left = energy.contentBounds().left; left < margin)
+        energy.setX(energy.getX() + margin - left);
 
     group_->setTransparency(0);
     frames_ = display.runtime().enterFrame.add(
@@ -288,6 +311,11 @@ Hud::Hud(Display& display, Group& parent, int starTier, Callback<void(double)> e
 
 Hud::~Hud() {
     crystals_->dispose();
+}
+
+double Hud::topRowBottom() {
+    return std::max(chase_->group().contentBounds().bottom(),
+                    crystals_->group().contentBounds().bottom());
 }
 
 void Hud::updateDistance(double shown) {

@@ -86,7 +86,7 @@ public:
 private:
     Group* group_;
     Image* glow_;
-    Rect* fill_;
+    Image* fill_;
     Image* marker_;
     Color fillColor_ = WHITE;
     Color glowColor_ = WHITE;
@@ -144,6 +144,9 @@ public:
     void updatePower(double p, bool ready) override;
 
     Group& group() { return *group_; }
+    /// The lowest edge of the chase bar and the crystal slots, the row along the top: what a
+    /// banner dropping from the top must stay below.
+    double topRowBottom();
     ChaseBar& chaseBar() { return *chase_; }
     Counter& distanceCounter() { return *distance_; }
     Counter& coinsCounter() { return *coins_; }

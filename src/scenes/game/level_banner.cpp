@@ -1,6 +1,7 @@
 #include "scenes/game/level_banner.h"
 
 #include "engine/core/easing.h"
+#include "scenes/game/legible.h"
 #include "scenes/services.h"
 #include "shell/utils.h"
 
@@ -13,8 +14,13 @@ constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 constexpr double FIGURE_RAISE = 0.15;
 /// The ray lights are this many figure widths wide.
 constexpr double RAYS_WIDTH = 1.25;
-/// The name's line sits this share of the figure's height below the centre.
+/// The name's line sits this share of the figure's height below the centre, where the ship's
+/// hull ends, and then this share of its own height lower.
 constexpr double NAME_BELOW = 0.225;
+constexpr double NAME_GAP = 0.75;
+/// The banner stands this share of the screen's height below its middle, leaving the top to the
+/// HUD and the banners that drop from it.
+constexpr double BANNER_LOWER = 0.08;
 
 } // namespace
 
@@ -39,7 +45,7 @@ LevelBanner::LevelBanner(Services& services, Group& parent, FigureServices figur
     group.insert(figure);
     figure.setPosition(0, -FIGURE_RAISE * figureHeight_);
     text_ = group.add<Group>();
-    group.setPosition(display.contentWidth() / 2, display.contentHeight() / 2);
+    group.setPosition(display.contentWidth() / 2, (0.5 + BANNER_LOWER) * display.contentHeight());
     group.setTransparency(0);
     group.scale(HIDDEN_SCALE);
 }
@@ -64,10 +70,11 @@ void LevelBanner::update(int level) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         ShadowText& line = words.newText(*text, lines_[i], i == 0 ? 20 : 24);
         line.setColor(i == 0 ? Paint{WHITE} : GOLD);
-        line.setShadowAlpha(1);
+        makeLegible(line);
         line.setReferencePoint(ReferencePoint::center);
+        // The name stands under the figure's feet, never across it.
         line.setPosition(0, i == 0 ? -(0.5 + FIGURE_RAISE) * figureHeight_
-                                   : NAME_BELOW * figureHeight_);
+                                   : NAME_BELOW * figureHeight_ + NAME_GAP * line.getHeight());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "scenes/game/pause_page.h"
 #include "scenes/game/powers.h"
 #include "scenes/game/scoring.h"
+#include "scenes/game/tuning.h"
 #include "scenes/game/tutorial.h"
 #include "scenes/services.h"
 #include "shell/utils.h"
@@ -52,8 +53,7 @@ void GameScene::crossLevel() {
         if (records_.simulationVars.simulationLevel >= p::SIMULATION_DAYNIGHT) {
             const DateRecord local = s.engine.clock().localNow();
             const ClockTime delay = s.gamestate.levelDelay(DAYLIGHT_LEVEL);
-            const int hour =
-                math::mod((local.hour * 60 + local.min + delay.hour * 60 + delay.min) / 60, 24);
+            const int hour = delayedHour(local.hour, local.min, delay);
             const GeoPosition at = s.whereabouts.getGPSPosition();
             daylight = hour < s.weather.getSunset(at.latitude, at.longitude).hour &&
                        hour > s.weather.getSunrise(at.latitude, at.longitude).hour;
@@ -70,16 +70,16 @@ void GameScene::crossLevel() {
         s.gamestate.getNextLevel(v.current_level, levelConditions(v, v.count_levels, bests));
     const int far =
         s.gamestate.getNextLevel(v.next_level, levelConditions(v, v.count_levels + 1, bests));
-    s.log("CREO NUOVO LIVELLO: gameVars.current_level=" + std::to_string(v.current_level) +
-          " gameVars.next_level=" + std::to_string(v.next_level) +
-          " far_level=" + std::to_string(far));
+    s.log("CREO NUOVO LIVELLO: gameVars.current_level=" + utils::numberText(v.current_level) +
+          " gameVars.next_level=" + utils::numberText(v.next_level) +
+          " far_level=" + utils::numberText(far));
     world_->createLevel(v.count_levels + 1, v.next_level, far);
 
     v.spawnedCrystals = 0;
     v.plannedCrystals = planCrystals(runStart().maxCrystalType, s.engine.random());
     records_.placeholdersVars.spawned.clear();
     records_.placeholdersVars.maxInLevel = levelPlaceholders(v.power_levels);
-    s.log("LEVEL MAX PLACEHOLDERS --> #" + std::to_string(records_.placeholdersVars.maxInLevel));
+    s.log("LEVEL MAX PLACEHOLDERS --> #" + utils::numberText(records_.placeholdersVars.maxInLevel));
     pausePage_->update();
     const std::string loop = s.gamestate.getLoopIndex(v.current_level);
     if (!loop.empty() && loop != v.current_loop_index) {
@@ -112,14 +112,15 @@ void GameScene::firstArrival() {
     // The unlock, the free item and the larger team are kept together or not at all; a save
     // that refused them pays nothing, and the level stays to be reached again.
     if (!saveFirstArrival(*arrival, progressOf(s))) {
-        s.log("LIVELLO NON SALVATO #" + std::to_string(arrival->level));
+        s.log("LIVELLO NON SALVATO #" + utils::numberText(arrival->level));
         return;
     }
     applyArrival(*arrival, v);
     s.events.notify("level_reached", EventDatum{static_cast<double>(arrival->level)});
     if (const auto level = s.store.getLevelDescriptor(arrival->level);
         level && !level->facebook_id.empty()) {
-        s.log("Posting new unlocked level #" + std::to_string(arrival->level) + " on Facebook...");
+        s.log("Posting new unlocked level #" + utils::numberText(arrival->level) +
+              " on Facebook...");
         s.facebook.execGraph({.target = "me/wobbletrek:unlock",
                               .method = "POST",
                               .parameters = {{"level", level->facebook_id}}},
@@ -129,19 +130,25 @@ void GameScene::firstArrival() {
         levelBanner_->show(arrival->level);
     for (std::string_view achievement : arrival->achievements)
         s.achievements.updateAchievement(achievement, 100);
+    // The banners come to rest under the HUD's top row, clear of the chase bar and the slots.
+    double top = 0;
+    if (auto* hud = dynamic_cast<Hud*>(hud_.get()))
+        top = hud->topRowBottom() + hudMargin(content_.height);
     if (arrival->coinBonus > 0)
         s.notifications.notify(utils::replace(s.translation.getLocalizedString(COIN_BONUS_BANNER),
                                               COIN_BONUS_PLACEHOLDER,
                                               std::to_string(arrival->coinBonus)),
                                {.color = COIN_BONUS_COLOR,
                                 .icon = std::string(COIN_ICON),
-                                .iconColor = COIN_ICON_COLOR});
+                                .iconColor = COIN_ICON_COLOR,
+                                .top = top});
     for (const LevelReward& reward : arrival->rewards)
         if (reward.banner)
             s.notifications.notify(s.translation.getLocalizedString(reward.banner->text),
                                    {.color = reward.banner->color,
                                     .icon = std::string(LAND_ICON),
-                                    .iconColor = reward.banner->iconColor});
+                                    .iconColor = reward.banner->iconColor,
+                                    .top = top});
 }
 
 void GameScene::stretchAchievements() {

@@ -24,6 +24,8 @@ constexpr Color TOGGLE_ON{100, 255, 100};
 constexpr Color TOGGLE_OFF{255, 150, 100};
 constexpr double BACKDROP_ALPHA = 0.75;
 constexpr double ACTION_SIZE = 84;
+/// As a button sets its words, a little below its centre.
+constexpr double TEXT_DROP = 0.05;
 constexpr Size TOGGLE_SIZE{91, 38};
 constexpr double PAUSE_SIZE = 40;
 constexpr double PAUSE_SCALE = 0.75;
@@ -148,6 +150,15 @@ void PausePage::buildButtons() {
     music_->setPosition(-step / 2, below);
     sound_ = &makeToggle("soundToggle", guarded([this] { touchSound(); }));
     sound_->setPosition(step / 2, below);
+    // Both toggles keep one size of words, that of the longest of their four labels, so that
+    // neither changes size when it is pressed.
+    Translation& words = services_.translation;
+    for (const char* key : {"button_text_musicon", "button_text_musicoff", "button_text_soundson",
+                            "button_text_soundsoff"}) {
+        music_->setText(words.getLocalizedString(key));
+        if (const ShadowText* label = music_->restingText())
+            labelScale_ = std::min(labelScale_, label->getXScale());
+    }
     relabel(AudioKind::music);
     relabel(AudioKind::sound);
 }
@@ -307,6 +318,10 @@ void PausePage::relabel(AudioKind kind) {
         toggleLook(kind, kind == AudioKind::music ? v.musicLevel : v.soundLevel);
     toggle.setDefaultColor({look.color});
     toggle.setText(services_.translation.getLocalizedString(look.key));
+    if (ShadowText* label = toggle.restingText()) {
+        label->scale(labelScale_);
+        label->setY(TEXT_DROP * labelScale_ * label->getHeight());
+    }
 }
 
 void PausePage::applyLevel(AudioKind kind, int level) {
@@ -349,6 +364,15 @@ void PausePage::stepAudio(int step) {
         services_.mixer.fadeOut(v.game_phase == GamePhase::gameover ? "music01" : "music02",
                                 SILENT_FADE);
     }
+    // Both toggles keep one size of words, that of the longest of their four labels, so that
+    // neither changes size when it is pressed.
+    Translation& words = services_.translation;
+    for (const char* key : {"button_text_musicon", "button_text_musicoff", "button_text_soundson",
+                            "button_text_soundsoff"}) {
+        music_->setText(words.getLocalizedString(key));
+        if (const ShadowText* label = music_->restingText())
+            labelScale_ = std::min(labelScale_, label->getXScale());
+    }
     relabel(AudioKind::music);
     relabel(AudioKind::sound);
 }
@@ -377,8 +401,10 @@ bool PausePage::androidKeyListener(const KeyEvent& event) {
         return false;
     if (event.key == Key::volumeUp)
         increaseAudio();
-    else
+    else if (event.key == Key::volumeDown)
         decreaseAudio();
+    else
+        return false;
     return true;
 }
 

@@ -104,6 +104,8 @@ private:
     Button* levels_ = nullptr;
     Button* music_ = nullptr;
     Button* sound_ = nullptr;
+    /// The one scale of both toggles' words.
+    double labelScale_ = 1;
     bool enabled_ = false;
     bool fading_ = false;
     bool leaving_ = false;

@@ -2,6 +2,7 @@
 
 #include "scenes/game/combo.h"
 #include "shell/parameters.h"
+#include "shell/utils.h"
 
 #include <algorithm>
 #include <array>
@@ -195,7 +196,7 @@ void Pickups::takeCrystal(const Collectable& item) {
 void Pickups::takeLetter(int index, std::span<Collectable* const> items) {
     GameVars& vars = records_.gameVars;
     const ComboLetter letter = takeComboLetter(vars, index, stage_.now());
-    stage_.log((letter.restarted ? "RESET COMBO #" : "VALID COMBO #") + std::to_string(index));
+    stage_.log((letter.restarted ? "RESET COMBO #" : "VALID COMBO #") + utils::numberText(index));
     if (letter.completed)
         powers_.comboCompleted();
     for (Collectable* item : items)

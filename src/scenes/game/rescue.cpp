@@ -1,6 +1,7 @@
 #include "scenes/game/rescue.h"
 
 #include "actors/character.h"
+#include "scenes/game/legible.h"
 #include "scenes/game/powers.h"
 #include "scenes/game/run_figures.h"
 #include "scenes/game/scoring.h"
@@ -9,6 +10,7 @@
 #include "shell/parameters.h"
 #include "shell/utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wobbletrek::game {
@@ -18,9 +20,13 @@ namespace p = parameters;
 
 constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 constexpr double BANNER_Y = 0.8;
+constexpr std::string_view CALL_TO_ACTION = "consumable_banner_call_text";
+constexpr Color PLATE_INK{29, 23, 51};
+constexpr double PLATE_OPACITY = 0.5;
+/// The words stand this share of the button below its centre, under the item.
+constexpr double CAPTION_BELOW = 0.47;
 constexpr double START_SCALE = 0.1;
 constexpr Millis BANNER_TIME = 200;
-constexpr int ITEM_FRAMES = 30;
 /// The spin-out: five turns as the destroyed hero shrinks away.
 constexpr Millis SPIN_TIME = 1500;
 constexpr double SPIN_DEGREES = 1800;
@@ -67,13 +73,6 @@ const OfferLook& look(RescueKind kind) {
     return kind == RescueKind::savingBoost ? saving : repair;
 }
 
-std::vector<int> itemFrames() {
-    std::vector<int> frames;
-    for (int frame = 1; frame <= ITEM_FRAMES; ++frame)
-        frames.push_back(frame);
-    return frames;
-}
-
 } // namespace
 
 // The offer's banner.
@@ -106,17 +105,36 @@ OfferBanner::OfferBanner(Services& services, Group& parent, ButtonGroup& buttons
                           .group = &buttons,
                           .defaultColor = {offer.tint},
                           .spritesheet = &*sheet_,
-                          .frames = itemFrames()});
+                          .frames = rockingItemFrames()});
         button_ = button;
         breathe_ = std::make_unique<Breathe>(services.engine.runtime(), button);
     }
+    // The offer's name and what to do with it, on a dark plate that holds them over any scenery.
+    Group& words = group.add<Group>();
     ShadowText& caption = services.translation.newText(
-        group, services.translation.getLocalizedString(offer.caption), 15);
+        words, services.translation.getLocalizedString(offer.caption), 15);
     caption.setColor(GOLD);
-    caption.setShadowAlpha(1);
-    caption.setPosition(0, 0.35 * BUTTON);
+    makeLegible(caption);
+    caption.setPosition(0, CAPTION_BELOW * BUTTON);
+    ShadowText& call = services.translation.newText(
+        words, services.translation.getLocalizedString(CALL_TO_ACTION), 11);
+    call.setColor(WHITE);
+    makeLegible(call);
+    call.setPosition(0, caption.getY() + 0.5 * (caption.getHeight() + call.getHeight()));
+    const Box shown = words.contentBounds();
+    const double pad = 0.3 * call.getHeight();
+    Rect& plate = display.newRoundedRect(words, shown.left - 2 * pad, shown.top - pad,
+                                         shown.width + 4 * pad, shown.height + 2 * pad, 3 * pad);
+    plate.setColor(PLATE_INK);
+    plate.setTransparency(PLATE_OPACITY);
+    words.insert(caption);
+    words.insert(call);
     const Size content{display.contentWidth(), display.contentHeight()};
-    group.setPosition(content.width / 2, BANNER_Y * content.height);
+    // Raised as far as it takes to keep the words whole above the screen's bottom edge.
+    const double wordsBottom = words.contentBounds().bottom();
+    group.setPosition(content.width / 2,
+                      std::min(BANNER_Y * content.height,
+                               content.height - hudMargin(content.height) - wordsBottom));
     group.setTransparency(0);
     group.scale(START_SCALE);
 }

@@ -7,6 +7,7 @@
 #include "scenes/game/tuning.h"
 #include "scenes/services.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/browser_window.h"
 #include "widgets/button.h"
@@ -29,6 +30,10 @@ constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 constexpr Color GREEN{0, 255, 0};
 constexpr Color RED{255, 0, 0};
 constexpr double BACKDROP_ALPHA = 0.9;
+constexpr double SHADE_ALPHA = 0.5;
+/// Shares of the height where the corner blocks set their figures, clear of the captions above.
+constexpr double VALUE_Y = 0.12;
+constexpr double BEST_Y = 0.2;
 constexpr double SKY_DARKENING = 0.75;
 constexpr double ACTION_SIZE = 84;
 constexpr double SHARE_SIZE = 32;
@@ -279,6 +284,10 @@ ResultsPage::ResultsPage(GameScene& scene, std::unique_ptr<ScoreNetworks> networ
     group_ = &display.newGroup(overlay);
     backdrop_ = &display.newRect(*group_, 0, 0, content_.width, content_.height);
     backdrop_->setTransparency(BACKDROP_ALPHA);
+    // A day's sky is pale: an ink shade over it lets the white and gold words read at every hour.
+    Rect& shade = display.newRect(*group_, 0, 0, content_.width, content_.height);
+    shade.setColor(INK);
+    shade.setTransparency(SHADE_ALPHA);
     stars_ = &group_->add<ParticleLayer>(services_.engine.runtime());
     const auto sheet = services_.sprites.grabSheet(WorldParticles::sheetOptions());
     if (auto made = Emitter::create(
@@ -333,7 +342,7 @@ void ResultsPage::buildCentre() {
     ShadowText& caption =
         words.newText(*scoreBlock_, words.getLocalizedString("gameover_score_text"), 16);
     caption.setColor(GOLD);
-    caption.setY(-0.075 * H);
+    caption.setY(-0.088 * H);
     score_ = &words.newText(*scoreBlock_, "0", 32);
     score_->setY(0.02 * H);
     scoreBest_ = &words.newText(*scoreBlock_, "", 12);
@@ -342,6 +351,11 @@ void ResultsPage::buildCentre() {
     const double length = BAR_SHARE * W;
     bar_ = &display.newGroup(*centre_);
     bar_->setPosition(-length / 2, 0.24 * H);
+    // The track is a groove with an ink rim, which the fill runs along.
+    Rect& groove = display.newRoundedRect(*bar_, -2, -BAR_HEIGHT / 2 - 2, length + 4,
+                                          BAR_HEIGHT + 4, BAR_HEIGHT / 2 + 2);
+    groove.setColor(INK);
+    groove.setTransparency(0.6);
     Rect& track = display.newRect(*bar_, 0, -BAR_HEIGHT / 2, length, BAR_HEIGHT);
     track.setTransparency(0.5);
     fill_ = &display.newRect(*bar_, 0, -BAR_HEIGHT / 2, length, BAR_HEIGHT);
@@ -465,12 +479,12 @@ void ResultsPage::buildButtons() {
 
 void ResultsPage::updateDistance(double n) {
     distance_->setText(n);
-    placeLeft(*distance_, 2 * hudMargin(content_.height), 0.115 * content_.height);
+    placeLeft(*distance_, 2 * hudMargin(content_.height), VALUE_Y * content_.height);
 }
 
 void ResultsPage::updateCoins(double n) {
     coins_->setText(n);
-    placeRight(*coins_, content_.width - 2 * hudMargin(content_.height), 0.115 * content_.height);
+    placeRight(*coins_, content_.width - 2 * hudMargin(content_.height), VALUE_Y * content_.height);
 }
 
 void ResultsPage::updateTotal(double credit) {
@@ -927,7 +941,7 @@ void ResultsPage::postOnTwitter() {
         return;
     }
     if (text->size() > p::MAX_TWEET_SIZE)
-        services_.log("TWEET TOO LONG: " + std::to_string(text->size()));
+        services_.log("TWEET TOO LONG: " + utils::numberText(text->size()));
     // An answer marks the tweet as sent for the whole visit; only while its attempt lasts
     // does it hide the window, tell and pay.
     const Life attempt = attempt_->life();

@@ -261,8 +261,9 @@ RunFeed::RunFeed(GameScene& scene, ParticleSink& particles)
                                          scene.services().device.getImageScale()},
                              .powerLevel = {}},
               particles, layoutMetrics.tower_scale),
-      feeder_(scene.records(), source_, scene.services().engine.random(), *this,
-              [this] { return facts(); }) {
+      feeder_(
+          scene.records(), source_, scene.services().engine.random(), *this,
+          [this] { return facts(); }, scene.services().sink()) {
     populator_.init(
         {.height = layoutMetrics.playable_area_height, .cellSize = layoutMetrics.cell_size});
     populator_.setDifficulty(scene.vars().current_level);
@@ -308,7 +309,7 @@ DisplayObject* RunFeed::makeItem(Group& parent, WorldItem type, int degree, doub
         return nullptr;
     const SpriteSheet* sheet = sheets_.sheet(type);
     if (!sheet || !kindOf(type)) {
-        scene_.services().log("NON POSSO CREARE OGGETTO " + std::to_string(static_cast<int>(type)));
+        scene_.services().log("NON POSSO CREARE OGGETTO " + std::string(itemTypeName(type)));
         return nullptr;
     }
     Services& s = scene_.services();
@@ -330,13 +331,18 @@ void RunFeed::addCollectable(const PopulatorItem& item) {
     const ItemSize size = sizeOf(item);
     const WorldItem type = item.type;
     const int degree = item.degree;
+    const std::optional<int> targetLevel = item.targetLevel;
     auto motion = std::make_shared<Motion>(Motion{.behavior = item.behavior});
     auto holder = std::make_shared<Weak<WorldObject>>();
     WorldObjectSpec spec{
-        .create = guarded([this, type, degree, size](Group& group) -> DisplayObject* {
+        .create = guarded([this, type, degree, size, targetLevel](Group& group) -> DisplayObject* {
             DisplayObject* made = makeItem(group, type, degree, size.half);
-            if (auto* figure = dynamic_cast<ItemFigure*>(made))
+            if (auto* figure = dynamic_cast<ItemFigure*>(made)) {
                 figure->radius = size.radius * scene_.records().physicsVars.object_default_radius;
+                // A crystal planned before a boundary still belongs to the level it was planned in.
+                if (targetLevel)
+                    figure->targetLevel = targetLevel;
+            }
             return made;
         }),
         .destroy = guarded([holder] {

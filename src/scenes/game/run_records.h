@@ -193,6 +193,10 @@ struct GameVars {
     bool sponsoredSocialEnabled = true;
     int musicLevel = 0;
     int soundLevel = 0;
+    /// A first arrival's free sky mode, owned once the attempt restarts or the run is left; a run
+    /// lost before that gets it from the repair at the next start.
+    bool daynightToUnlock = false;
+    bool weatherToUnlock = false;
 };
 
 /// The attempt's achievement flags.

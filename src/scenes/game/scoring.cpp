@@ -109,6 +109,13 @@ ClockTime splitOffset(int minutes) {
     return {.hour = hours, .min = minutes - hours * 60};
 }
 
+int delayedHour(int hour, int minutes, ClockTime delay) {
+    int shown = math::mod(hour + delay.hour, 24);
+    for (int left = minutes + delay.min; left > 60; left -= 60)
+        shown = math::mod(shown + 1, 24);
+    return shown;
+}
+
 namespace {
 
 constexpr Color GREEN{0, 255, 0};
@@ -136,14 +143,12 @@ std::vector<LevelReward> rewardsOf(int level, const ArrivalState& state) {
         if (state.simulationLevel < p::SIMULATION_DAYNIGHT)
             rewards.push_back(
                 {.kind = RewardKind::daynightMode,
-                 .storeItem = p::STORE_POWERS_DAYNIGHTSIM,
                  .banner = RewardBanner{"notification_bonus_daynight_banner", GREEN, YELLOW}});
         break;
     case 3:
         if (state.simulationLevel < p::SIMULATION_WEATHER)
             rewards.push_back(
                 {.kind = RewardKind::weatherMode,
-                 .storeItem = p::STORE_POWERS_LOCALWEATHER,
                  .banner = RewardBanner{"notification_bonus_weather_banner", GREEN, YELLOW}});
         rewards.push_back({.kind = RewardKind::blueCrystal,
                            .banner = RewardBanner{
@@ -213,6 +218,10 @@ std::optional<FirstArrival> firstArrival(int level, const ArrivalState& state) {
 void applyArrival(const FirstArrival& arrival, GameVars& vars) {
     vars.coinBonus += arrival.coinBonus;
     for (const LevelReward& reward : arrival.rewards) {
+        if (reward.kind == RewardKind::daynightMode)
+            vars.daynightToUnlock = true;
+        if (reward.kind == RewardKind::weatherMode)
+            vars.weatherToUnlock = true;
         if (reward.power) {
             PowerLevels powers = vars.power_levels.value_or(PowerLevels{});
             powers.setLevel(*reward.power, 2);

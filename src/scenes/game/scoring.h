@@ -56,6 +56,9 @@ bool passedLevelEnd(double worldX, int count);
 int worldTimeOffset(int selectedLevel, double shown);
 /// The offset split into whole hours and rounded minutes.
 ClockTime splitOffset(int minutes);
+/// The hour that the daylight of a level is judged at: the local hour moved on by the level's
+/// delay, and one hour more for each 60 of the minutes together while they exceed 60.
+int delayedHour(int hour, int minutes, ClockTime delay);
 
 /// A banner announcing a reward.
 struct RewardBanner {
@@ -123,7 +126,8 @@ struct FirstArrival {
 /// it lies past the last level.
 std::optional<FirstArrival> firstArrival(int level, const ArrivalState& state);
 
-/// The arrival's share of the attempt: its coins and the raised powers.
+/// The arrival's share of the attempt: its coins, the raised powers and the sky modes that wait
+/// for the restart.
 void applyArrival(const FirstArrival& arrival, GameVars& vars);
 
 } // namespace wobbletrek::game

@@ -1,5 +1,7 @@
 #include "scenes/game/start_bonus_panel.h"
 
+#include "scenes/game/legible.h"
+#include "scenes/game/tuning.h"
 #include "scenes/services.h"
 
 #include <algorithm>
@@ -13,7 +15,6 @@ namespace {
 constexpr double BUTTON = 70;
 constexpr double BUTTON_SCALE = 0.5;
 constexpr double COLUMN_SPACING = 0.175;
-constexpr int ITEM_FRAMES = 30;
 /// Once a bonus is taken the row fades out by this much each frame.
 constexpr double FADE_STEP = 0.175;
 constexpr double UNAVAILABLE_OPACITY = 0.25;
@@ -29,13 +30,6 @@ constexpr std::array<ColumnLook, 3> COLUMNS{{
     {"protected", "shield", "protectedBonusButton"},
 }};
 
-std::vector<int> itemFrames() {
-    std::vector<int> frames;
-    for (int frame = 1; frame <= ITEM_FRAMES; ++frame)
-        frames.push_back(frame);
-    return frames;
-}
-
 } // namespace
 
 StartBonusPanel::StartBonusPanel(Services& services, Group& parent, ButtonGroup& buttons,
@@ -49,7 +43,7 @@ StartBonusPanel::StartBonusPanel(Services& services, Group& parent, ButtonGroup&
     ShadowText& header = services.translation.newText(
         group, services.translation.getLocalizedString("start_bonus_header"), 16);
     header.setColor(WHITE);
-    header.setShadowColor(BLACK);
+    makeLegible(header);
     header.setPosition(0, -0.5 * BUTTON);
     for (std::size_t i = 0; i < COLUMNS.size(); ++i) {
         const ColumnLook& look = COLUMNS[i];
@@ -79,7 +73,7 @@ StartBonusPanel::StartBonusPanel(Services& services, Group& parent, ButtonGroup&
                           }),
                           .group = &buttons,
                           .spritesheet = &*column.sheet,
-                          .frames = itemFrames()});
+                          .frames = rockingItemFrames()});
         button.scale(BUTTON_SCALE);
         button.setPosition(0, 0.15 * BUTTON);
         column.button = button;

@@ -2,6 +2,7 @@
 
 #include "engine/display/display.h"
 #include "progress/gamestate.h"
+#include "scenes/game/legible.h"
 #include "scenes/game/tuning.h"
 #include "shell/database.h"
 #include "shell/shadow_text.h"
@@ -26,6 +27,12 @@ constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 /// The header's top, and the widest it may be, as shares of the screen.
 constexpr double HEADER_TOP = 0.05;
 constexpr double HEADER_MOST_WIDTH = 0.825;
+/// The tip's plate reaches this share of the caption's height round its words.
+constexpr double PLATE_PADDING = 0.3;
+constexpr double PLATE_OPACITY = 0.5;
+/// The tip's lines stand this share of a line's height apart: with their deep shadows any
+/// closer and one line's tails touch the next one's heads.
+constexpr double LINE_STEP = 0.8;
 
 } // namespace
 
@@ -59,7 +66,7 @@ void SuggestionText::setText(std::string_view text) {
     for (const std::string& piece : pieces) {
         ShadowText& line = translation_.newText(*group, piece, FONT_SIZE);
         line.setColor(WHITE);
-        line.setShadowAlpha(1);
+        makeLegible(line);
         tallest = std::max(tallest, line.getHeight());
         shown.push_back(&line);
     }
@@ -176,7 +183,8 @@ SuggestionHeader::SuggestionHeader(Display& display, Group& parent, Translation&
 
 int SuggestionHeader::lines() const {
     const Group* group = group_.get();
-    return group ? std::max(0, group->numChildren() - 1) : 0;
+    // All but the plate and the caption.
+    return group ? std::max(0, group->numChildren() - 2) : 0;
 }
 
 void SuggestionHeader::update() {
@@ -189,7 +197,7 @@ void SuggestionHeader::update() {
     ShadowText& caption = translation_.newText(
         *group, translation_.getLocalizedString("suggestion_header"), CAPTION_SIZE);
     caption.setColor(GOLD);
-    caption.setShadowAlpha(0.75);
+    makeLegible(caption);
 
     const std::vector<std::string> keys = gamestate_.getSuggestions();
     if (!keys.empty()) {
@@ -204,12 +212,21 @@ void SuggestionHeader::update() {
             for (std::size_t n = 0; n < pieces.size(); ++n) {
                 ShadowText& line = translation_.newText(*group, pieces[n], LINE_SIZE);
                 line.setColor(WHITE);
-                line.setShadowAlpha(1);
+                makeLegible(line);
                 line.setY(0.75 * caption.getHeight() +
-                          static_cast<double>(n) * 0.575 * line.getHeight());
+                          static_cast<double>(n) * LINE_STEP * line.getHeight());
             }
         }
     }
+    // A dark plate under the tip: the top of the screen is bright sky on some levels, at
+    // any hour.
+    const Box words = group->contentBounds();
+    const double pad = PLATE_PADDING * caption.getHeight();
+    Rect& plate = display_.newRoundedRect(*group, words.left - 2 * pad, words.top - pad,
+                                          words.width + 4 * pad, words.height + 2 * pad, 2 * pad);
+    plate.setColor(WORDS_INK);
+    plate.setTransparency(PLATE_OPACITY);
+    group->insert(1, plate);
     const double W = display_.contentWidth(), H = display_.contentHeight();
     const Box bounds = group->contentBounds();
     if (bounds.width > 0)

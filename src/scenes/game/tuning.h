@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace wobbletrek::game {
 
@@ -124,6 +125,26 @@ inline constexpr Millis lightningUnit = 2000;
 /// How deep the figures look when they look at each other.
 inline constexpr double lookAtDepth = (mothershipArea.depth - characterArea.depth) * 0.01;
 inline constexpr int itemFrameCount = 30;
+
+/// The frames of an item shown on a button beside its words: it rocks a few frames either side
+/// of its face and never turns edge-on, where it would read as a bar.
+inline std::vector<int> rockingItemFrames() {
+    return {1,
+            2,
+            3,
+            4,
+            4,
+            3,
+            2,
+            1,
+            itemFrameCount,
+            itemFrameCount - 1,
+            itemFrameCount - 2,
+            itemFrameCount - 3,
+            itemFrameCount - 3,
+            itemFrameCount - 2,
+            itemFrameCount - 1};
+}
 
 /// The margin of the HUD's widgets and texts on a content area of that height.
 constexpr double hudMargin(double contentHeight) {

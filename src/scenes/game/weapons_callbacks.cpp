@@ -72,8 +72,10 @@ SeekAnswer WeaponAnswers::seek(std::string_view kind, Vec2 at, std::optional<dou
 Struck WeaponAnswers::check(Vec2 at, std::string_view kind, std::optional<double> angle) {
     if (const Figure* hero = crew_.hero.figure) {
         const auto measured = reach(hero->position(), at, kind, angle);
-        if (measured && *measured <= hitRadius)
+        if (measured && *measured <= hitRadius) {
+            damage_.log("CHAR COLPITO!");
             return Struck::hero;
+        }
     }
     if (!crew_.anyWingmanAlive())
         return Struck::nothing;
@@ -83,6 +85,7 @@ Struck WeaponAnswers::check(Vec2 at, std::string_view kind, std::optional<double
         const auto measured = reach(wingman.figure->position(), at, kind, angle);
         if (!measured || *measured > hitRadius)
             continue;
+        damage_.log("PILOTA COLPITO!");
         const double amount = contains(kind, "missile") ? 1.0 : 1.0 / parameters::GAME_FPS;
         wingmen_.damage(wingman.record.pilot, amount, WingmanHit::check);
         return Struck::wingman;

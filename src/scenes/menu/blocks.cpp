@@ -3,6 +3,7 @@
 #include "engine/core/random.h"
 #include "engine/display/display.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/translation.h"
 #include "shell/utils.h"
 
@@ -115,7 +116,7 @@ void PriceTag::setPrice(long long price) {
 }
 
 ShortOfCoins::ShortOfCoins(WidgetKit& kit, Translation& translation, long long shortfall, Ways ways)
-    : translation_(translation), line_(translation.newText(*this, "", 10)) {
+    : translation_(translation), display_(kit.display), line_(translation.newText(*this, "", 10)) {
     setShortfall(shortfall);
     const auto button = [&](std::string name, std::string_view key, Color color, Size size,
                             TouchCallback onRelease) {
@@ -151,6 +152,7 @@ ShortOfCoins::ShortOfCoins(WidgetKit& kit, Translation& translation, long long s
 void ShortOfCoins::setShortfall(long long shortfall) {
     line_.setText(utils::replace(translation_.getLocalizedString("level_coinsneeded_text"),
                                  "__AMOUNT__", utils::numberText(double(shortfall))));
+    refitPlate(plate_, display_, line_, {.alpha = 0.65, .padX = 5, .padY = -1});
 }
 
 const std::string& ShortOfCoins::text() const {

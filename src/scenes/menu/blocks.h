@@ -12,6 +12,7 @@ namespace wobbletrek {
 
 class Display;
 class Image;
+class Rect;
 class Random;
 class ShadowText;
 class Translation;
@@ -79,7 +80,9 @@ public:
 
 private:
     Translation& translation_;
+    Display& display_;
     ShadowText& line_;
+    Weak<Rect> plate_;
     Button* free_ = nullptr;
     Button* store_ = nullptr;
 };

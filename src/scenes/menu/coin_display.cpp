@@ -1,6 +1,7 @@
 #include "scenes/menu/coin_display.h"
 
 #include "engine/display/display.h"
+#include "shell/plate.h"
 #include "shell/translation.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ void CoinDisplay::update(double n) {
     // The number's left edge stays just right of the coin.
     text_->setReferencePoint(ReferencePoint::centerLeft);
     text_->setPosition(COIN_SIZE * COIN_SCALE, 0);
+    // The yellow figure stands on an ink pill, whatever sky lies behind it.
+    refitPlate(plate_, display_, *text_, {.alpha = 0.7, .padX = PLATE_PAD, .padY = -2});
     value_ = n;
     placeAgainstEdge();
 }

@@ -10,6 +10,7 @@ namespace wobbletrek {
 
 class Display;
 class Image;
+class Rect;
 class ShadowText;
 class Translation;
 
@@ -19,6 +20,8 @@ namespace menu {
 /// height is the page's business, since page moves shift it.
 class CoinDisplay : public Group {
 public:
+    /// The ink pill reaches this far beyond the number on either side.
+    static constexpr double PLATE_PAD = 5;
     static constexpr std::string_view COIN_IMAGE = "media/images/universal/icons/coin_normal.png";
     static constexpr double COIN_SIZE = 36;
     static constexpr double COIN_SCALE = 0.65;
@@ -51,6 +54,7 @@ private:
     ReferencePoint anchor_;
     Image* coin_;
     ShadowText* text_;
+    Weak<Rect> plate_;
     double value_;
     double running_ = 0;
     double step_ = 0;

@@ -1,6 +1,7 @@
 #include "scenes/menu/description_text.h"
 
 #include "engine/display/display.h"
+#include "shell/plate.h"
 #include "shell/shadow_text.h"
 #include "shell/translation.h"
 #include "shell/utils.h"
@@ -45,5 +46,8 @@ void DescriptionText::updateText(std::string_view text, Color color) {
         (*line)->setPosition(0, centre);
         centre -= step;
     }
+    // Each line stands on an ink band, which reads over a pale sky and a busy block alike.
+    for (ShadowText* line : lines)
+        plateUnder(display_, *line, {.alpha = 0.55, .padX = 6, .padY = -1.5});
 }
 } // namespace wobbletrek::menu

@@ -19,7 +19,7 @@ class DescriptionText : public Group {
 public:
     static constexpr double FONT_SIZE = 10;
     /// The lines stand this share of a line height apart.
-    static constexpr double LINE_SPACING = 0.75;
+    static constexpr double LINE_SPACING = 0.85;
 
     /// The first line stands above the second, on every page.
     DescriptionText(Display& display, Translation& translation);

@@ -1,6 +1,7 @@
 #include "scenes/menu/leaderboard_achievements.h"
 
 #include "scenes/services.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/button.h"
 
@@ -17,7 +18,7 @@ constexpr Color FACEBOOK_BLUE{60, 90, 200};
 constexpr Color TWITTER_CYAN{40, 190, 240};
 constexpr Color BAR_GREEN{90, 210, 60};
 constexpr double ICON_SHARE = 0.9;
-constexpr double DESCRIPTION_SPACING = 0.65;
+constexpr double DESCRIPTION_SPACING = 0.92;
 
 Paint tierPaint(const AchievementTier& tier) {
     const Color c = tier.color;
@@ -138,11 +139,13 @@ AchievementCell::AchievementCell(LeaderboardShared& shared, const AchievementRec
         LeaderboardShared::fit(points, std::min(0.4 * w, words));
         points.setReferencePoint(ReferencePoint::bottomRight);
         points.setPosition(cell - m, r - m / 2);
+        plateUnder(display, points, plateFor(mix(BLACK, tier.color, 0.875)));
     } else {
         progress_ = &shared.text(*this, progressText(record.percentComplete), 16);
         progress_->setColor(WHITE);
         progress_->setShadowColor(BLACK);
         progress_->setPosition(r / 2, r / 2);
+        plateUnder(display, *progress_, {.alpha = 0.6, .padX = 3, .padY = -2});
 
         if (const Mask mask = display.newMask(PROGRESS_MASK)) {
             const double iw = icon_->getWidth(), ih = icon_->getHeight();
@@ -164,14 +167,13 @@ AchievementCell::AchievementCell(LeaderboardShared& shared, const AchievementRec
             y += line.getHeight() * DESCRIPTION_SPACING;
         }
         const Box bounds = block.localBounds();
-        double scale = 1;
         if (bounds.width > 0)
-            scale = std::min(scale, std::min(0.475 * w, words) / bounds.width);
+            descriptionFit_ = std::min(descriptionFit_, std::min(0.475 * w, words) / bounds.width);
         if (bounds.height > 0)
-            scale = std::min(scale, 0.55 * r / bounds.height);
-        block.scale(scale);
-        // Its lowest line's foot stands at the cell's bottom.
-        block.setPosition(cell - m, r - m / 2 - (bounds.bottom() * scale));
+            descriptionFit_ = std::min(descriptionFit_, 0.55 * r / bounds.height);
+        description_ = &block;
+        descriptionFoot_ = {cell - m, r - m / 2};
+        scaleDescription(descriptionFit_);
     }
 
     ShadowText& name = shared.text(
@@ -180,6 +182,16 @@ AchievementCell::AchievementCell(LeaderboardShared& shared, const AchievementRec
     LeaderboardShared::fit(name, std::min(0.45 * w, words));
     name.setReferencePoint(ReferencePoint::topRight);
     name.setPosition(cell - m, m / 2);
+    plateUnder(display, name, plateFor(mix(BLACK, tier.color, 0.875)));
+}
+
+void AchievementCell::scaleDescription(double scale) {
+    if (!description_)
+        return;
+    description_->scale(scale);
+    // Its lowest line's foot stands at the cell's bottom.
+    description_->setPosition(descriptionFoot_.x,
+                              descriptionFoot_.y - description_->localBounds().bottom() * scale);
 }
 
 void AchievementCell::dispose() {
@@ -209,6 +221,11 @@ void AchievementsTab::populate() {
         cell.setPosition(cellPlace(k, g.width, g.row()));
         cells_.push_back(&cell);
     }
+    double fit = 1;
+    for (const AchievementCell* cell : cells_)
+        fit = std::min(fit, cell->descriptionFit());
+    for (AchievementCell* cell : cells_)
+        cell->scaleDescription(fit);
     summary_ = &add<AchievementSummary>(shared_, totals);
     const double summaryHeight = g.header();
     built(grid, std::ceil(k / 2.0) * g.row(), summaryHeight);

@@ -39,9 +39,17 @@ public:
     Image& icon() { return *icon_; }
     /// The percentage over the icon, while not completed.
     ShadowText* progress() const { return progress_; }
+    /// The largest scale at which the description fits its corner; 1 without a description.
+    double descriptionFit() const { return descriptionFit_; }
+    /// Every description of the grid takes one scale, so that neighbours read alike.
+    void scaleDescription(double scale);
 
 private:
     std::string identifier_;
+    Group* description_ = nullptr;
+    double descriptionFit_ = 1;
+    /// Where the lowest line's foot stands.
+    Vec2 descriptionFoot_;
     Image* icon_ = nullptr;
     ShadowText* progress_ = nullptr;
 };

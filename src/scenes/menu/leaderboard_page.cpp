@@ -5,6 +5,7 @@
 #include "scenes/menu/level_page.h"
 #include "scenes/services.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/button.h"
 
@@ -29,8 +30,11 @@ constexpr double TAB_FONT = 20;
 constexpr double TAB_BOX = 250;
 constexpr double UNSELECTED_SCALE = 0.75;
 constexpr double PICTURE_SHARE = 0.9;
+constexpr PlateLook TAB_PLATE{.alpha = 0.55, .padX = 12, .padY = -2};
 constexpr double STAR_SIZE = 64;
 constexpr double STAR_SCALE = 0.75;
+/// The height of a row that the score may take.
+constexpr double SCORE_SHARE = 0.4;
 constexpr Size SHARE_SIZE{58, 24};
 constexpr double STATS_FONT = 8;
 constexpr double STATS_SPACING = 0.7;
@@ -98,8 +102,12 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
     ShadowText& points = shared.text(*this, utils::numberText(entry.rankPoints), 20);
     points.setColor(WHITE);
     points.setShadowColor(BLACK);
-    LeaderboardShared::fit(points, STAR_SIZE * STAR_SCALE * 0.65);
-    points.setPosition(starX, r / 2);
+    // The figure keeps inside the star's body, on an ink disc that reads on every rank's colour.
+    const double inside = STAR_SIZE * STAR_SCALE * 0.42;
+    points.scale(std::min({1.0, inside / std::max(1.0, points.getWidth()),
+                           inside / std::max(1.0, points.getHeight())}));
+    points.setPosition(starX, r / 2 + STAR_SIZE * STAR_SCALE * 0.04);
+    plateUnder(s.engine.display(), points, {.alpha = 0.7, .padX = 3, .padY = 0});
 
     // What stands at the right end keeps the words clear of it.
     const bool stats = tab == LeaderboardTabKind::ranks && !player_;
@@ -112,7 +120,7 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
     name_->setColor(BLACK);
     name_->setShadowColor(WHITE);
     LeaderboardShared::fit(*name_, std::min(0.65 * w, room));
-    placeLeft(*name_, textX, r * 0.25);
+    placeLeft(*name_, textX, r * 0.21);
 
     if (tab == LeaderboardTabKind::scores) {
         ShadowText& score = shared.text(*this, utils::numberText(std::max(entry.score, 0.0)), 26);
@@ -120,8 +128,11 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
         // The player's stripe is as warm as the figures: a firmer shadow keeps them legible.
         score.setShadowColor(BLACK);
         score.setShadowAlpha(0.75);
+        // Three lines share the row: the score is kept to the room between the name and the level.
         LeaderboardShared::fit(score, std::min(0.575 * w, room));
-        placeLeft(score, textX, r * 0.58);
+        score.scale(std::min(score.getXScale(), SCORE_SHARE * r / score.getHeight()));
+        placeLeft(score, textX, r * 0.54);
+        plateUnder(s.engine.display(), score, {.alpha = 0.7, .padX = 5, .padY = -3});
         const int level = std::clamp(entry.discovered, 1, parameters::TOTAL_LEVELS);
         ShadowText& reached = shared.text(
             *this,
@@ -130,12 +141,13 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
         reached.setColor(BLACK);
         reached.setTransparency(0.75);
         LeaderboardShared::fit(reached, room);
-        placeLeft(reached, textX, r * 0.87);
+        placeLeft(reached, textX, r * 0.86);
     } else {
         ShadowText& title = shared.text(*this, rank.name, 26);
         title.setColor(newGradient(times(rank.color, 0.65), rank.color));
         LeaderboardShared::fit(title, std::min(0.575 * w, room));
         placeLeft(title, textX, r * 0.62);
+        plateUnder(s.engine.display(), title, plateFor(times(rank.color, 0.825)));
     }
 
     if (stats) {
@@ -177,9 +189,11 @@ void FriendRow::addPicture(const FriendStruct& entry) {
     } else if (entry.isPlayer) {
         picture_ = &display.newImageRect(*this, APP_ICON, size, size);
     } else {
-        Rect& square = add<Rect>(Size{size, size});
-        square.setColor(Color{170, 170, 170});
-        square.setPosition(place);
+        // Round, as the friends' pictures are cut.
+        Rect& disc = display.newCircle(*this, place.x, place.y, size / 2);
+        disc.setColor(Color{170, 170, 170});
+        disc.setStrokeColor(INK);
+        disc.setStrokeWidth(1.5);
         Image& pointer = display.newImageRect(*this, POINTER_IMAGE, 50, 50);
         pointer.scale(std::min(1.0, size / 50));
         pointer.setPosition(place);
@@ -282,6 +296,16 @@ void FriendTab::populate() {
         row.setPosition(0, (position - 1) * r);
         if (list[k].isPlayer)
             player = position;
+    }
+    // Alone on the board while logged out: the empty panel says how friends come onto it.
+    if (!shared_.withFacebook && position <= 1) {
+        Services& s = shared_.services;
+        ShadowText& hint =
+            shared_.text(group, s.translation.getLocalizedString("leaderboard_alone_text"), 14);
+        hint.setColor(WHITE);
+        LeaderboardShared::fit(hint, 0.85 * shared_.geometry.width);
+        hint.setPosition(shared_.geometry.width / 2, 1.6 * r);
+        plateUnder(s.engine.display(), hint, {.alpha = 0.65, .padX = 10, .padY = 1});
     }
     const double height = position * r;
     built(group, height, 0);
@@ -394,6 +418,9 @@ void LeaderboardPage::buildHeader() {
                           .defaultColor = GOLD,
                           .overText = title,
                           .overColor = SELECTED});
+        // The labels stand on ink pills, which read on the gold bar.
+        if (ShadowText* label = button.restingText())
+            plateUnder(services_.engine.display(), *label, TAB_PLATE);
         tabButtons_[k] = &button;
         widths.push_back(button.getWidth());
     }

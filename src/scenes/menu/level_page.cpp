@@ -6,6 +6,7 @@
 #include "scenes/menu/description_text.h"
 #include "scenes/services.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/slider.h"
 
@@ -21,6 +22,7 @@ constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 constexpr Color GREEN_TEXT{100, 255, 0};
 constexpr Color RED{230, 30, 30};
 constexpr Color YELLOW{255, 200, 0};
+constexpr PlateLook NAME_PLATE{.alpha = 0.72, .padX = 7, .padY = -2};
 constexpr std::string_view CRYSTAL = "media/images/universal/icons/crystal.png";
 constexpr double SLIDE_DISTANCE = 1.475;
 constexpr double SMALL = 0.5;
@@ -61,16 +63,20 @@ bool buyLevel(int level, const LevelGifts& gifts, LevelPurchase progress) {
     const int simulationSelected = game.getSimulationSelected();
 
     // A level kept without its gifts would lose them for good: the price is taken only once.
+    // The store's news wait for the commit, and come as the purchase goes: the levels, then the
+    // gifts.
+    Store::HeldNews news(progress.store);
     Database::Transaction transaction(database);
+    const bool levelsKept = progress.store.unlockLevel(level);
     // The row may not be there yet: a plain update of it would keep nothing.
-    if (gifts.maxInFlight)
+    if (levelsKept && gifts.maxInFlight)
         writeRow(database, "max_in_flight", std::to_string(*gifts.maxInFlight));
-    if (gifts.skyItem && clean())
+    if (levelsKept && gifts.skyItem && clean())
         progress.store.unlockItem(*gifts.skyItem, true);
-    // The level and its price go last: the store tells of the new levels once they are written.
-    if (clean() && progress.store.unlockLevel(level) && transaction.commit()) {
+    if (levelsKept && clean() && transaction.commit()) {
         if (gifts.maxInFlight)
             game.setMaxInFlight(*gifts.maxInFlight);
+        news.release();
         return true;
     }
     transaction.rollback();
@@ -182,6 +188,8 @@ private:
         Translation& words = services_.translation;
         const std::vector<std::string> lines =
             nameLines(words.getLocalizedString("level_name_01" + twoDigits(level_)));
+        // The name stands on an ink plate, which keeps its own opacity while a locked name fades.
+        Group& plates = add<Group>();
         Group& group = add<Group>();
         double y = -BLOCK_SIZE * 0.3;
         for (const std::string& line : lines) {
@@ -191,11 +199,14 @@ private:
             else
                 text.setColor(GOLD);
             // A long word is shrunk to the block rather than spilling over its edge.
-            if (text.getWidth() > BLOCK_SIZE * 0.9)
-                text.scale(BLOCK_SIZE * 0.9 / text.getWidth());
+            if (text.getWidth() > BLOCK_SIZE * 0.8)
+                text.scale(BLOCK_SIZE * 0.8 / text.getWidth());
             text.setPosition(0, y);
             y += text.getHeight() * text.getYScale() * 0.8;
         }
+        Display& display = services_.engine.display();
+        for (DisplayObject* text : group.children())
+            plateInto(display, plates, *text, NAME_PLATE);
         if (locked)
             group.setTransparency(0.5);
     }
@@ -381,6 +392,7 @@ LevelPage::LevelPage(PageHost& host)
     total.setColor(Color{200, 255, 0});
     total.setReferencePoint(ReferencePoint::centerLeft);
     total.setPosition(40, 3);
+    plateUnder(display, total, {.alpha = 0.7, .padX = 5, .padY = -2});
     crystals_->setPosition(host.margin() + 13, host.margin() + 13);
 
     for (DisplayObject* element :
@@ -500,7 +512,7 @@ void LevelPage::touchLevel(int level) {
         return;
     host_.buttons().disable();
     services_.gamestate.setLastLevelPlayed(level);
-    services_.log("PLAY LEVEL #" + std::to_string(level) + "!!!");
+    services_.log("PLAY LEVEL #" + utils::numberText(level) + "!!!");
     services_.events.notify("level_selected", EventDatum{double(level)});
     host_.changeScene(target::LOAD);
 }

@@ -66,13 +66,13 @@ MenuScene::MenuScene(Group& view, Services& services, const PageMakers& makers,
                services.engine.random(), services.sprites, services.transition) {
     Runtime& clock = services.engine.runtime();
     Millis last = clock.now();
-    services.log("MAINPAGE log0 at " + std::to_string(last));
+    services.log("MAINPAGE log0 at " + utils::numberText(last));
     // One line for each stage of the build, with the time it took.
     int stage = 0;
     const auto timed = [&] {
         const Millis now = clock.now();
-        services.log("MAINPAGE log" + std::to_string(++stage) + " at " + std::to_string(now) +
-                     " in " + std::to_string(now - last));
+        services.log("MAINPAGE log" + utils::numberText(++stage) + " at " + utils::numberText(now) +
+                     " in " + utils::numberText(now - last));
         last = now;
     };
     timed();
@@ -231,7 +231,7 @@ void MenuScene::coinsUpdate() {
 
 void MenuScene::updateCounters() {
     const auto credit = static_cast<double>(services_.gamestate.getCredit());
-    services_.log("Current credit: " + std::to_string(static_cast<long long>(credit)));
+    services_.log("Current credit: " + utils::numberText(static_cast<long long>(credit)));
     if (auto* title = dynamic_cast<TitlePage*>(page(PageId::title)))
         title->updateBadge();
     const auto display = [this](PageId id) {
@@ -307,7 +307,9 @@ bool MenuScene::onKey(const KeyEvent& event) {
             services_.engine.runtime().defer(guarded([this] { services_.engine.close(); }));
         return true;
     }
-    if (event.phase != KeyEvent::Phase::down)
+    // The keys that stand in for the finger press nothing in the menu.
+    if (event.phase != KeyEvent::Phase::down ||
+        (event.key != Key::volumeUp && event.key != Key::volumeDown))
         return false;
     if (Page* options = page(PageId::options))
         options->stepVolume(event.key == Key::volumeUp ? 1 : -1);

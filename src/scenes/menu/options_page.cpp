@@ -2,10 +2,12 @@
 
 #include "scenes/services.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/switch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -23,6 +25,14 @@ constexpr Paint WEATHER_GRADIENT = newGradient({200, 150, 255}, {50, 0, 100});
 constexpr double DIMMED = 0.5;
 constexpr double UNLIT = 0.25;
 constexpr double CREDITS_SIZE = 159;
+/// The card's own lettering takes its top; the credits in the player's language fill the rest.
+constexpr double CREDITS_TOP = 36;
+constexpr double CREDITS_INNER_WIDTH = 143;
+constexpr double CREDITS_LINE_STEP = 0.92;
+constexpr double CREDITS_GAP = 5;
+constexpr Paint CREDITS_HEADER = Paint(200, 35, 79);
+constexpr std::array<std::string_view, 3> CREDITS_LINES{"credits_made", "credits_font",
+                                                        "credits_soundfont"};
 constexpr double SWITCH_WIDTH = 64;
 constexpr double SWITCH_HEIGHT = 32;
 constexpr double ARROW_SIZE = 40;
@@ -82,8 +92,8 @@ OptionsPage::OptionsPage(PageHost& host)
     // The levels follow the channels as the scene finds them when it is entered.
     musicLevel_ = volumeLevel(services_.mixer.getChannelVolume("music01"));
     soundLevel_ = volumeLevel(services_.mixer.getChannelVolume("sounds"));
-    services_.log("VOLUMI - music:" + std::to_string(musicLevel_) +
-                  " sound:" + std::to_string(soundLevel_));
+    services_.log("VOLUMI - music:" + utils::numberText(musicLevel_) +
+                  " sound:" + utils::numberText(soundLevel_));
     drawBar(musicBar_, musicLevel_);
     drawBar(soundBar_, soundLevel_);
 }
@@ -97,10 +107,37 @@ void OptionsPage::buildHeader() {
         10, {.shadow = false});
     version.setReferencePoint(ReferencePoint::topRight);
     version.setPosition(host_.width() - 2 * margin, 2 * margin);
+    plateUnder(services_.engine.display(), version);
 
     Image& credits = services_.engine.display().newImageRect(
         group_, "media/images/universal/icons/credits_text.png", CREDITS_SIZE, CREDITS_SIZE);
     credits.setPosition(margin + CREDITS_SIZE / 2, margin + CREDITS_SIZE / 2);
+    buildCredits(margin + CREDITS_SIZE / 2, margin);
+}
+
+void OptionsPage::buildCredits(double x, double top) {
+    Translation& words = services_.translation;
+    Group& block = group_.add<Group>();
+    double y = 0;
+    const auto line = [&](const std::string& text, double size, const Paint& paint) {
+        ShadowText& made = words.newText(block, text, size, {.shadow = false});
+        made.setColor(paint);
+        fitWidth(made, CREDITS_INNER_WIDTH);
+        made.setPosition(0, y + made.getHeight() * made.getYScale() / 2);
+        y += made.getHeight() * made.getYScale() * CREDITS_LINE_STEP;
+    };
+    line(words.getLocalizedString("credits_header"), 12, CREDITS_HEADER);
+    for (const std::string_view key : CREDITS_LINES) {
+        y += CREDITS_GAP;
+        for (const std::string& text : utils::split(words.getLocalizedString(key), LINE_BREAK))
+            line(text, 8, Paint(INK));
+    }
+    // The lines fill what the card's lettering leaves free, in every language.
+    fitWidth(block, CREDITS_INNER_WIDTH);
+    const double room = CREDITS_SIZE - CREDITS_TOP - 8;
+    if (const double tall = block.getHeight() * block.getYScale(); tall > room)
+        block.scale(block.getXScale() * room / tall);
+    block.setPosition(x, top + CREDITS_TOP + (room - block.getHeight() * block.getYScale()) / 2);
 }
 
 Switch& OptionsPage::makeSwitch(Group& parent, std::string name, Callback<void(int)> onSwitch) {
@@ -124,6 +161,7 @@ void OptionsPage::buildSkyModes() {
         text.setColor(paint);
         fitWidth(text, CREDITS_SIZE);
         text.setPosition(x, y);
+        plateUnder(services_.engine.display(), text, LIGHT_PLATE);
     };
     const double top = host_.margin() + CREDITS_SIZE;
     header("options_header_daynight", DAYNIGHT_GRADIENT, top + 14);
@@ -170,6 +208,7 @@ void OptionsPage::buildVolumes() {
         ShadowText& header = words.newText(column, words.getLocalizedString(key), 20);
         header.setColor(GOLD);
         header.setPosition(0, y);
+        plateUnder(display, header);
         const double barY = y + 30;
         volumeButtons_[static_cast<std::size_t>(first)] =
             &makeArrow(column, prefix + "DownButton", -90, std::move(down));
@@ -207,6 +246,7 @@ void OptionsPage::buildSwitchRows() {
         fitWidth(header, right - SWITCH_WIDTH - 2 * margin - left);
         header.setReferencePoint(ReferencePoint::centerRight);
         header.setPosition(right - SWITCH_WIDTH - 2 * margin, y);
+        plateUnder(services_.engine.display(), header);
         return &lever;
     };
     const double top = 195;

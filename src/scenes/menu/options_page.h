@@ -83,6 +83,8 @@ private:
     using Bar = std::array<Image*, VOLUME_STEPS>;
 
     void buildHeader();
+    /// The credits in the player's language, centred on `x`, over the card whose top is `top`.
+    void buildCredits(double x, double top);
     void buildSkyModes();
     void buildVolumes();
     void buildSwitchRows();

@@ -6,6 +6,7 @@
 #include "scenes/menu/level_page.h"
 #include "scenes/services.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/browser_window.h"
 #include "widgets/slider.h"
@@ -25,8 +26,9 @@ constexpr Color YELLOW{255, 255, 0};
 constexpr double SLIDE_DISTANCE = 1.475;
 constexpr double SIDE_SCALE = 0.5;
 constexpr double TITLE_SIZE = 20;
-constexpr double TITLE_STEP = 0.65;
+constexpr double TITLE_STEP = 0.8;
 constexpr double TITLE_ROOM = 0.9;
+constexpr double TAG_Y = BLOCK_SIZE * 0.25;
 constexpr double CHECK_SIZE = 64;
 constexpr double COIN_SIDE = 36;
 constexpr double COIN_SHARE = 0.6;
@@ -178,7 +180,12 @@ private:
             text.setPosition(0, y);
             y += text.getHeight() * text.getYScale() * TITLE_STEP;
         }
-        lines.setY(BLOCK_SIZE * 0.03);
+        // The title ends clear above the price tag, on ink bands that read over the picture.
+        Display& display = page_.services_.engine.display();
+        for (DisplayObject* text : lines.children())
+            plateUnder(display, *text, {.alpha = 0.85, .padX = 6, .padY = -3});
+        const double tagTop = TAG_Y - BIG_BUTTON_SIZE.height / 2;
+        lines.setY(std::min(BLOCK_SIZE * 0.03, tagTop - 3 - lines.localBounds().bottom()));
     }
 
     void priceTag() {
@@ -198,7 +205,7 @@ private:
         text.setPosition(-whole / 2 + text.getWidth() / 2, 0);
         coin.setPosition(whole / 2 - coinWidth / 2, 0);
         figure.scale(TAG_FIGURE);
-        tag.setY(BLOCK_SIZE * 0.25);
+        tag.setY(TAG_Y);
     }
 
     SocialPage& page_;
@@ -554,8 +561,8 @@ void SocialPage::tweetAboutUs(int position) {
     const std::string message = text ? *text : std::string();
     // Sent whatever its length: the service decides.
     s.log(message.size() > p::MAX_TWEET_SIZE
-              ? "TWEET TROPPO LUNGO: " + std::to_string(message.size())
-              : "TWEET LENGHT: " + std::to_string(message.size()));
+              ? "TWEET TROPPO LUNGO: " + utils::numberText(message.size())
+              : "TWEET LENGHT: " + utils::numberText(message.size()));
     openBrowser("Twitter", [this, position, message] {
         services_.twitter.tweet({.message = message}, microblogAnswers("tweetaboutus", position));
     });

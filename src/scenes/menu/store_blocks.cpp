@@ -5,6 +5,7 @@
 #include "scenes/menu/pages.h"
 #include "scenes/services.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/button.h"
 
@@ -18,6 +19,7 @@ namespace p = parameters;
 
 constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 constexpr Color YELLOW{255, 200, 0};
+constexpr Color BERRY{200, 35, 79};
 constexpr Color ORANGE{255, 140, 40};
 constexpr Color BLUE{40, 120, 255};
 constexpr Color LIGHT_GREY{200, 200, 200};
@@ -40,14 +42,16 @@ constexpr double PICTURE_SIDE = 243;
 constexpr double B = BLOCK_SIZE;
 
 // Where the parts of a block stand, from its centre.
-constexpr double TITLE_Y = -B * 0.39;
+constexpr double TITLE_Y = -B * 0.375;
 constexpr double ICON_Y = -B * 0.17;
 constexpr double PRICE_Y = B * 0.2;
 constexpr double LINE_Y = PRICE_Y + 20;
 constexpr double BUTTONS_Y = B * 0.39;
 constexpr double PILOT_PRICE_Y = B * 0.2;
 constexpr double FIGURE_SCALE = 0.5;
-constexpr double STAT_SPACING = 0.65;
+constexpr double STAT_SPACING = 1.0;
+/// The longest bar a pilot's figure gives, in bar units.
+constexpr double STAT_TRACK_UNITS = 10;
 
 std::string threeDigits(int id) {
     return utils::normalizeNumber(id, 3);
@@ -101,7 +105,8 @@ protected:
                 .fontSize = BLOCK_BUTTON_FONT,
                 .defaultText = text(key),
                 .defaultColor = {color},
-                .defaultTextColor = WHITE,
+                // White words on the darker sweets, ink on the yellow one.
+                .defaultTextColor = wordsOn(color),
                 .overColor = std::move(pressed)});
         made.setY(y);
         return made;
@@ -121,11 +126,19 @@ protected:
         return made;
     }
 
+    /// A block's name in its colours reads on a plate of its own, dark or light as its colours
+    /// need, so it is drawn plainly rather than multiplied into the block's field.
+    void readable(ShadowText& name) {
+        const Paint& paint = name.mainText().getColor();
+        name.setBlendMode(BlendMode::normal);
+        refitPlate(titlePlate_, display(), name, plateFor(mix(paint.first, paint.second, 0.5)));
+    }
+
     ShadowText& title(Group& parent) {
         ShadowText& made = words().newText(parent, text("store_item" + threeDigits(id_)), 24);
         made.setShadowAlpha(0.85);
         made.setBlendMode(BlendMode::multiply);
-        fitWidth(made, 0.7);
+        fitWidth(made, 0.66);
         made.setY(TITLE_Y);
         return made;
     }
@@ -140,7 +153,9 @@ protected:
         fitWidth(made, 0.325);
         // On the frame's corner, like a sticker, so that a long name under it stays readable.
         made.setReferencePoint(ReferencePoint::topRight);
-        made.setPosition(B / 2 + 6, -B / 2 - 8);
+        made.setPosition(B / 2 + 8, -B / 2 - 13);
+        plateUnder(display(), made,
+                   {.fill = BERRY, .alpha = 0.95, .padX = 4, .padY = -3, .outline = 1.5});
     }
 
     /// The item's own picture, which fills the block.
@@ -237,6 +252,7 @@ protected:
     Button* action_ = nullptr;
     ShortOfCoins* short_ = nullptr;
     bool focused_ = false;
+    Weak<Rect> titlePlate_;
 };
 
 /// The picture alone: what an item that cannot be had yet shows.
@@ -326,6 +342,7 @@ private:
             icon_->playClip("action01");
         }
         title_->setColor(gradientOf(id_));
+        readable(*title_);
         Image& check = display().newImageRect(*this, CHECK, 64, 64);
         check.setColor(colour_);
         check.setY(B * 0.26);
@@ -341,6 +358,7 @@ private:
         background_->setColor(affordable ? gradientOf(id_) : GREY_FIELD);
         title_->setColor(affordable ? gradientOf(id_) : Paint(WHITE));
         title_->setTransparency(affordable ? 1 : 0.5);
+        readable(*title_);
         crystals_->setTransparency(affordable ? 1 : 0);
         if (icon_) {
             icon_->setColor(affordable ? colour_ : LIGHT_GREY);
@@ -396,6 +414,7 @@ public:
         if (!locked) {
             landscape(false);
             name_->setColor(gradientOf(id_));
+            readable(*name_);
             const Color c = info_.color;
             select_ = &button("selectButton", "button_text_select", c, BUTTONS_Y,
                               [this] { shop_.selectPilot(id_); },
@@ -484,14 +503,21 @@ private:
                 words().newText(*stats_, text("store_pilot_stat_" + std::string(stat)), 8);
             label.setReferencePoint(ReferencePoint::centerRight);
             label.setPosition(0, y);
+            plateUnder(display(), label, {.alpha = 0.6, .padX = 3, .padY = -1.5});
             const double length = statBarUnits(mine.stat(stat)) * u;
+            // The bar runs in a track as long as the longest a pilot can have.
+            Rect& track =
+                display().newRoundedRect(*stats_, 1.25 * u - 0.3 * u, y - 0.8 * u,
+                                         STAT_TRACK_UNITS * u + 0.6 * u, 1.6 * u, 0.8 * u);
+            track.setColor(INK);
+            track.setTransparency(0.45);
             Rect& bar = display().newRect(*stats_, 1.25 * u, y - u / 2, length, u);
             bar.setStrokeColor(BLACK);
             bar.setStrokeWidth(0.2 * u);
             bars_.push_back({&bar, mine.stat(stat), stat});
             y += label.getHeight() * STAT_SPACING;
         }
-        stats_->setY(-B * 0.03);
+        stats_->setY(-B * 0.05);
         recolourBars();
     }
 
@@ -518,17 +544,22 @@ private:
             loginText_->removeSelf();
             loginText_ = nullptr;
         }
+        if (Rect* plate = loginPlate_.get())
+            plate->removeSelf();
         const bool colour = next == Look::affordable;
         landscape(!colour);
         name_->setColor(colour ? gradientOf(id_) : Paint(WHITE));
         name_->setTransparency(colour ? 1 : 0.5);
+        readable(*name_);
         figure_->setBW(!colour);
         tag_->setVisibility(next != Look::login);
         switch (next) {
         case Look::login:
             loginText_ = &words().newText(*this, text("facebook_connection_required_text"), 10);
-            fitWidth(*loginText_, 0.9);
+            fitWidth(*loginText_, 0.85);
             loginText_->setY(PILOT_PRICE_Y);
+            loginPlate_ =
+                plateUnder(display(), *loginText_, {.alpha = 0.65, .padX = 5, .padY = -1});
             action_ = &button("connectButton", "button_text_connect", BLUE, BUTTONS_Y,
                               [this] { s_.facebook.login(); });
             break;
@@ -562,6 +593,7 @@ private:
     Group* tag_ = nullptr;
     PriceTag* priceTag_ = nullptr;
     ShadowText* loginText_ = nullptr;
+    Weak<Rect> loginPlate_;
     Look look_ = Look::short_;
 };
 
@@ -605,6 +637,7 @@ public:
         if (unavailable) {
             name.setColor(WHITE);
             name.setTransparency(0.5);
+            readable(name);
             ShadowText& caption =
                 words().newText(*this, text("button_text_unavailable"), 24, {.shadow = false});
             caption.setColor(BLACK);
@@ -615,10 +648,12 @@ public:
         }
         if (status == BlockStatus::available) {
             name.setColor(gradientOf(id));
+            readable(name);
             units(B * 0.22, true);
             return;
         }
         name.setColor(colour_);
+        readable(name);
         banner();
         units(0, false);
         tag_ = &add<PriceTag>(display(), words(), price(), TAG_FIGURE);
@@ -714,15 +749,17 @@ public:
         ShadowText& earning = words().newText(
             *this,
             utils::replace(text("store_coin_price"), "__COINS_AMOUNT__",
-                           utils::formatThousands(double(descriptor_.earning), ".")),
+                           utils::formatThousands(double(descriptor_.earning),
+                                                  text("number_thousands_separator"))),
             14);
         earning.setColor(GOLD);
         fitWidth(earning, 0.75, PICTURE_SIDE);
-        earning.setY(TITLE_Y + 28);
-        // Gold on the pale picture reads only over a firm shadow.
+        earning.setY(TITLE_Y + 33);
+        // Gold on the pale picture reads on an ink plate.
         for (ShadowText* line : {&name, &earning}) {
             line->setShadowAlpha(0.9);
             line->setShadowDistance(2);
+            plateUnder(display(), *line, {.alpha = 0.7, .padX = 6, .padY = -2});
         }
         if (const int saving = savingPercent(descriptor_.saving); saving > 0) {
             ShadowText& line = words().newText(
@@ -736,6 +773,7 @@ public:
             line.setShadowDistance(3);
             fitWidth(line, 0.75, PICTURE_SIDE);
             line.setY(B * 0.06);
+            plateUnder(display(), line, {.alpha = 0.75, .padX = 6, .padY = -2});
         }
         Group& tag = add<Group>();
         display().newImageRect(tag, PRICE_AREA, BIG_BUTTON_SIZE.width, BIG_BUTTON_SIZE.height);
@@ -744,7 +782,7 @@ public:
         fitWidth(*price_, 0.7, BIG_BUTTON_SIZE.width);
         tag.setY(PRICE_Y + 4);
         buy_ = &button("buyButton", "button_text_buy", YELLOW, BUTTONS_Y, [this] {
-            s_.log("TRYING TO BUY PACK " + std::to_string(id_));
+            s_.log("TRYING TO BUY PACK " + utils::numberText(id_));
             s_.store.purchase(id_);
         });
     }

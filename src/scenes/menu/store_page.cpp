@@ -7,6 +7,7 @@
 #include "scenes/menu/title_page.h"
 #include "scenes/services.h"
 #include "shell/parameters.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/button.h"
 #include "widgets/slider.h"
@@ -16,6 +17,8 @@
 
 namespace wobbletrek::menu {
 namespace {
+
+constexpr PlateLook TAB_PLATE{.alpha = 0.6, .padX = 10, .padY = -1};
 
 namespace p = parameters;
 
@@ -64,6 +67,9 @@ StoreTabs::StoreTabs(PageHost& host, int tabCount, Callback<void(StoreTab)> onTa
                           .defaultColor = {{255, 255, 0}, {255, 200, 0}},
                           .overText = label,
                           .overColor = {WHITE}});
+        // Each label stands on an ink pill: a tab reads as a tab over any sky.
+        if (ShadowText* resting = button.restingText())
+            plateUnder(s.engine.display(), *resting, TAB_PLATE);
         const ShadowText* caption = button.restingText();
         const double labelWidth = caption ? caption->getWidth() * caption->getXScale() : 0;
         const double labelHeight = caption ? caption->getHeight() * caption->getYScale() : 0;
@@ -214,7 +220,7 @@ void StorePage::buildSliders() {
         for (int id : tabItems(tab, cloak)) {
             const std::optional<ItemDescriptor> item = services_.store.getItemDescriptor(id);
             if (!item) {
-                services_.log("STORE ITEM MISSING " + std::to_string(id));
+                services_.log("STORE ITEM MISSING " + utils::numberText(id));
                 continue;
             }
             SlideOptions options{.width = BLOCK_SIZE, .height = BLOCK_SIZE};

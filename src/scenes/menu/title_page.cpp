@@ -2,6 +2,7 @@
 
 #include "rewards/daily_page.h"
 #include "scenes/services.h"
+#include "shell/plate.h"
 #include "shell/utils.h"
 #include "widgets/button.h"
 #include "world/animations.h"
@@ -19,6 +20,7 @@ constexpr double BADGE_SIZE = 36;
 constexpr double BADGE_SCALE = 0.75;
 constexpr double HIDDEN_SCALE = 0.5;
 constexpr double CAPTION_RADIUS = 34;
+constexpr PlateLook CAPTION_PLATE{.alpha = 0.5, .padX = 2, .padY = 0.5};
 constexpr std::string_view BUTTONS = "media/images/universal/buttons/";
 constexpr std::string_view BADGE_IMAGE = "media/images/universal/icons/notification_circle.png";
 constexpr Size CONNECT_SIZE{115.2, 28.8};
@@ -120,12 +122,17 @@ TitlePage::TitlePage(PageHost& host)
     for (std::size_t k = 0; k < CAPTIONS.size(); ++k) {
         Group& holder = captionLayer_.add<Group>();
         holder.setPosition(corners[k]->getPosition());
-        s.translation.newCircularText(holder, s.translation.getLocalizedString(CAPTIONS[k].key),
-                                      {.size = 10,
-                                       .radius = CAPTION_RADIUS,
-                                       .spacing = 15,
-                                       .angle = CAPTIONS[k].angle,
-                                       .direction = CAPTIONS[k].direction});
+        CircularText* caption =
+            s.translation.newCircularText(holder, s.translation.getLocalizedString(CAPTIONS[k].key),
+                                          {.size = 10,
+                                           .radius = CAPTION_RADIUS,
+                                           .spacing = 15,
+                                           .angle = CAPTIONS[k].angle,
+                                           .direction = CAPTIONS[k].direction});
+        // The pale letters run along an ink band, which reads over the brightest sky.
+        if (caption)
+            for (const ShadowText* letter : caption->letters())
+                plateInto(display, *caption, *letter, CAPTION_PLATE).toBack();
         holder.setColor(newGradient({255, 255, 200}, {255, 200, 0}));
         holder.scale(HIDDEN_SCALE);
         holder.setTransparency(0);
@@ -242,7 +249,7 @@ void TitlePage::entranceFromStore() {
 
 void TitlePage::readyStep() {
     Services& s = host_.services();
-    s.log("GAME LOADED IN " + std::to_string(s.engine.runtime().now() / 1000) + " secs");
+    s.log("GAME LOADED IN " + utils::numberText(s.engine.runtime().now() / 1000) + " secs");
     // Every arrival at the title logs in to the game network again if the player is logged out.
     s.gameNetwork.init();
     if (host_.checkNotificationReward())
@@ -293,18 +300,27 @@ void TitlePage::showDailyReward() {
 void TitlePage::collected(std::int64_t amount) {
     Services& s = host_.services();
     s.mixer.play("REWARDBELL_SOUND_INDEX", {.channel = "sounds"});
-    if (DailyPage* page = daily_.get())
-        s.transition.to(*page,
-                        {.time = DAILY_FADE, .alpha = 0, .onComplete = guarded([this] {
-                                                             if (DailyPage* done = daily_.get()) {
-                                                                 done->dispose();
-                                                                 done->removeSelf();
-                                                             }
-                                                             daily_.reset();
-                                                         })});
-    // The page has already paid the reward, in the commit that recorded it.
-    if (amount > 0)
+    DailyPage* page = daily_.get();
+    // The page has already paid the reward, in the commit that recorded it; the player sees it
+    // come in before the page fades and the title lets them in.
+    if (amount > 0 && page) {
         host_.coinsUpdate();
+        page->celebrate(s.transition, guarded([this] { closeDailyReward(); }));
+        return;
+    }
+    closeDailyReward();
+}
+
+void TitlePage::closeDailyReward() {
+    if (DailyPage* page = daily_.get())
+        host_.services().transition.to(
+            *page, {.time = DAILY_FADE, .alpha = 0, .onComplete = guarded([this] {
+                                                        if (DailyPage* done = daily_.get()) {
+                                                            done->dispose();
+                                                            done->removeSelf();
+                                                        }
+                                                        daily_.reset();
+                                                    })});
     becomeReady();
 }
 

@@ -65,6 +65,8 @@ private:
     void readyStep();
     void showDailyReward();
     void collected(std::int64_t amount);
+    /// Fades the day's reward away and lets the player in.
+    void closeDailyReward();
     /// The last of the ready step: the controls answer.
     void becomeReady();
     void pulse();

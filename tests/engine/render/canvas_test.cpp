@@ -190,7 +190,9 @@ TEST_F(CanvasTest, LeavesOutWhatIsClearOrOffScreenAndBatchesTheRest) {
     });
     EXPECT_EQ(renderer_->stats().pieces, 6);
     EXPECT_EQ(renderer_->stats().culled, 3);
-    EXPECT_EQ(renderer_->stats().drawCalls, 1) << "shapes of one blend share a call";
+    EXPECT_EQ(renderer_->stats().drawCalls, 2)
+        << "shapes of one blend share a call, but for the opaque rectangle on whole pixels, which "
+           "needs neither the distance edge nor blending";
 
     frame([&](Canvas& c) {
         c.fillRect(plain(), {10, 10, 10, 10}, 0, WHITE);

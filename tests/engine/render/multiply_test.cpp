@@ -53,10 +53,11 @@ TEST_F(CanvasTest, FoldedMultiplyLayersGiveThePictureOfLayersDrawnOneByOne) {
     const MaskImage mask(std::move(stripes));
     const auto draw = [&](Canvas& c) { world(c, texture, mask, 1); };
 
+    // One renderer for both, as a texture's pixels leave memory once on its GPU.
     open({320, 180}, CONTENT, {.foldMultiplyLayers = false});
     const Pixels separate = frame(draw);
     const FrameStats drawn = renderer_->stats();
-    open({320, 180}, CONTENT, {.foldMultiplyLayers = true});
+    renderer_->setOptions({.foldMultiplyLayers = true});
     const Pixels folded = frame(draw);
     const FrameStats merged = renderer_->stats();
 
@@ -90,7 +91,8 @@ TEST_F(CanvasTest, TwentyLayersFoldIntoTheSkyAsTheirExactProduct) {
                        newGradient(airTop, airBottom));
         }
     });
-    EXPECT_EQ(renderer_->stats().drawCalls, 1);
+    EXPECT_EQ(renderer_->stats().drawCalls, 2) << "the sky's inside, and its last row, which it "
+                                                  "covers in part";
     EXPECT_EQ(renderer_->stats().multiplyDraws, 0);
     for (int y = 0; y < 180; y += 7) {
         const double share = (y + 0.5) / 180;

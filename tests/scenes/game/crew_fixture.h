@@ -84,6 +84,7 @@ public:
     void justLoose() override { ++lost; }
     void damageFlash() override { ++flashes; }
     void crystalBurst(int type) override { bursts.push_back(type); }
+    void log(std::string_view line) override { logged.emplace_back(line); }
     double airDensity() const override { return 0.4; }
     double lightIntensity() const override { return 0.7; }
     void pauseEscape() override { paused = true; }
@@ -119,6 +120,7 @@ public:
     std::map<int, int> slots;
     std::map<int, bool> breathing;
     std::vector<std::string> suggestions;
+    std::vector<std::string> logged;
     std::vector<std::pair<std::string, Millis>> hints;
     int engaged = 0, frozen = 0, explosions = 0, lost = 0, flashes = 0;
     std::vector<std::pair<int, double>> created;

@@ -71,8 +71,16 @@ TEST(Damage, TheShieldBreaksAtItsLimit) {
     }
 }
 
+TEST(Damage, AHitIsLoggedWithItsIntensityAsTheGameWritesNumbers) {
+    Flight flight;
+    flight.weapons.hit({}, 1.5, "laser_2", std::nullopt);
+    ASSERT_FALSE(flight.stage.logged.empty());
+    EXPECT_EQ(flight.stage.logged.back(), "COLPITO CON intensity=1.5 DA actor=laser_2");
+}
+
 TEST(Damage, HitsCountOnlyInPlayAndEndARegeneration) {
     Flight flight;
+
     for (GamePhase phase : {GamePhase::escaping, GamePhase::captured, GamePhase::paused,
                             GamePhase::gameover, GamePhase::destroyed}) {
         flight.vars().game_phase = phase;
@@ -168,6 +176,8 @@ TEST(WeaponAnswers, CheckTouchesTheHeroFirstAndDamagesAWingmanItself) {
     EXPECT_EQ(flight.weapons.check({420, -900}, "laser", 90.0), Struck::wingman);
     EXPECT_DOUBLE_EQ(flight.wingman(2).record.friendEnergy, 2 - 1.0 / parameters::GAME_FPS);
     EXPECT_EQ(wingman.hits, 0);
+    EXPECT_EQ(flight.stage.logged, (std::vector<std::string>{"CHAR COLPITO!", "PILOTA COLPITO!",
+                                                             "CHAR COLPITO!", "PILOTA COLPITO!"}));
 }
 
 TEST(WeaponAnswers, SeekAimsAtTheHeroOrTheFirstNearerWingman) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace wobbletrek::game {
 namespace {
@@ -59,7 +62,13 @@ struct Feeder : ::testing::Test {
     RecordingTarget target;
     Random random{3};
     FeedFacts facts;
-    ObjectFeeder feeder{records, source, random, target, [this] { return facts; }};
+    std::vector<std::string> logged;
+    ObjectFeeder feeder{records,
+                        source,
+                        random,
+                        target,
+                        [this] { return facts; },
+                        [this](std::string_view line) { logged.emplace_back(line); }};
 };
 
 // The start offsets: 10 and 40 board widths ahead, times the populating ratio of 1.5.
@@ -201,6 +210,7 @@ TEST_F(Feeder, PlacesAMissingCrystalOnceTheLevelHasPassedItsShare) {
     const PopulatorItem& crystal = feeder.objectsToAdd().back();
     EXPECT_EQ(crystal.type, WorldItem::crystal);
     EXPECT_EQ(crystal.degree, 2);
+    EXPECT_EQ(crystal.targetLevel, 1);
     // Half a crystal past the block's end and gap; then a crystal and a gap more.
     const double blockEnd = OBJECTS_START + 1000 + BLOCK_GAP;
     EXPECT_DOUBLE_EQ(crystal.x, blockEnd + 100);
@@ -208,6 +218,26 @@ TEST_F(Feeder, PlacesAMissingCrystalOnceTheLevelHasPassedItsShare) {
     EXPECT_LE(crystal.y, 2950);
     EXPECT_DOUBLE_EQ(records.populatingVars.objects_offset, blockEnd + 200 + BLOCK_GAP);
     EXPECT_EQ(records.gameVars.spawnedCrystals, 1);
+}
+
+TEST_F(Feeder, LogsTheTowersDifficultyAndEachRollForACrystal) {
+    records.gameVars.current_level = 6;
+    facts.credit = 2999;
+    feeder.getNextTowers();
+    EXPECT_EQ(logged, std::vector<std::string>{"Tower difficulty: targetLevel=7"});
+
+    logged.clear();
+    records.gameVars.current_level = 1;
+    records.gameVars.spawnedCrystals = 0;
+    records.gameVars.plannedCrystals = {2, 1, 3};
+    records.gameVars.world_X_offset = parameters::LEVEL_WIDTH * 0.5;
+    feeder.getNextCollectables();
+    feeder.getNextCollectables();
+    // Halfway: past the first crystal's third, and e^(-(50 - 66.67)^2 / 200) for the second.
+    ASSERT_GE(logged.size(), 3U);
+    EXPECT_EQ(logged[0], "cristallo #0: progress=50 spawnProb=1");
+    EXPECT_EQ(logged[1], "cristallo #1 tipo #2 creato!");
+    EXPECT_EQ(logged[2], "cristallo #1: progress=50 spawnProb=0.2493522087773");
 }
 
 TEST(CrystalChance, IsABellAroundEachShareAndCertainPastIt) {

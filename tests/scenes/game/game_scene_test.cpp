@@ -13,6 +13,9 @@
 #include "shell/utils.h"
 
 #include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
 
 namespace wobbletrek::testing_scenes {
 namespace {
@@ -61,6 +64,25 @@ TEST_F(GameSceneTest, AnIdleHeroEscapesAndIsLost) {
         runFor(FRAME_TIME);
     ASSERT_EQ(state(scene).phase, "gameover");
     EXPECT_TRUE(services_->phone.idleTimer()) << "the screen may dim on the results";
+}
+
+TEST_F(GameSceneTest,
+       UpToTheTitlePageOnlyTheMenuTuneAndTheAmbientLoopAreReadAndTheRunDecodesAhead) {
+    Services& s = start();
+    runBoot(s);
+    runFor(2000);
+    ASSERT_EQ(s.director.scene(), scenes::MENU);
+    const auto path = [&](const std::string& id) { return s.mixer.soundFile(id).value().path; };
+    const auto& read = engine().audio().filesRead();
+    EXPECT_EQ(read, (std::set<std::string, std::less<>>{
+                        path("MENULOOP_INDEX"),
+                        path(s.gamestate.getLoopIndex(s.gamestate.getLastLevelPlayed()))}));
+
+    s.director.changeScene(scenes::GAME);
+    runFor(FRAME_TIME);
+    // The run's short effects are being decoded before their first play.
+    for (const char* id : {"COIN_SOUND_INDEX", "HIT_SOUND_INDEX", "CHARACTER_YUPPIE_SOUND_INDEX"})
+        EXPECT_TRUE(read.contains(path(id))) << id;
 }
 
 TEST_F(GameSceneTest, AThunderstormFlashesEveryTwelveToTwentyFourSecondsAndACalmSkyNever) {
@@ -118,25 +140,32 @@ TEST_F(GameSceneTest, TheCallToEscapePulsesOnlyUntilTheFirstTouch) {
     ASSERT_TRUE(banner.text());
     EXPECT_EQ(banner.text()->getText(), "Tap to escape!");
     const double H = scene.content().height;
-    EXPECT_DOUBLE_EQ(banner.text()->getY(), H - banner.text()->getHeight());
+    ASSERT_TRUE(banner.group());
+    EXPECT_DOUBLE_EQ(banner.group()->getY(), H - banner.text()->getHeight());
     ASSERT_TRUE(banner.animated());
-    // It breathes between a quarter and three quarters opaque, and grows by up to 5 %.
+    // It breathes between mostly and wholly opaque, grows by up to 5 % and turns from sunny
+    // yellow to white: never a grey over the hills.
+    const double low = game::EscapeBanner::LOWEST_OPACITY;
     double faintest = 1, brightest = 0;
     for (int frame = 0; frame < 100; ++frame) {
         runFor(FRAME_TIME);
-        const double shown = banner.text()->getTransparency();
+        const double shown = banner.group()->getTransparency();
         faintest = std::min(faintest, shown);
         brightest = std::max(brightest, shown);
-        EXPECT_NEAR(banner.text()->getXScale(), 0.95 + 0.05 * (shown - 0.25) / 0.5, 1e-9);
+        const double s = (shown - low) / (1 - low);
+        EXPECT_NEAR(banner.group()->getXScale(), 0.95 + 0.05 * s, 1e-9);
+        const Color color = banner.text()->mainText().getColor().first;
+        EXPECT_DOUBLE_EQ(color.r, 255);
+        EXPECT_GE(color.b, 63);
     }
-    EXPECT_GE(faintest, 0.25);
-    EXPECT_LT(faintest, 0.3);
-    EXPECT_LE(brightest, 0.75);
-    EXPECT_GT(brightest, 0.7);
+    EXPECT_GE(faintest, low);
+    EXPECT_LT(faintest, low + 0.05);
+    EXPECT_LE(brightest, 1);
+    EXPECT_GT(brightest, 0.95);
 
     scene.pauseGame();
     EXPECT_FALSE(banner.animated()) << "a pause before the first touch stops it";
-    EXPECT_DOUBLE_EQ(banner.text()->getTransparency(), 0);
+    EXPECT_DOUBLE_EQ(banner.group()->getTransparency(), 0);
     scene.resumeGame();
     EXPECT_TRUE(banner.animated()) << "the idle start is laid out again";
 
@@ -144,7 +173,7 @@ TEST_F(GameSceneTest, TheCallToEscapePulsesOnlyUntilTheFirstTouch) {
     ASSERT_EQ(state(scene).phase, "escaping");
     EXPECT_FALSE(banner.animated());
     runFor(1000);
-    EXPECT_DOUBLE_EQ(banner.text()->getTransparency(), 0);
+    EXPECT_DOUBLE_EQ(banner.group()->getTransparency(), 0);
 }
 
 TEST_F(GameSceneTest, EachAttemptShowsTheNextSuggestionAndCountsItInTheSave) {
@@ -177,7 +206,8 @@ TEST_F(GameSceneTest, EachAttemptShowsTheNextSuggestionAndCountsItInTheSave) {
     const std::vector<std::string> lines =
         utils::split(services_->translation.getLocalizedString(keys[0]), "\\n");
     ASSERT_EQ(header.lines(), static_cast<int>(lines.size()));
-    const auto& first = dynamic_cast<const ShadowText&>(header.group()->child(2));
+    // Under the plate and the caption.
+    const auto& first = dynamic_cast<const ShadowText&>(header.group()->child(3));
     EXPECT_EQ(first.getText(), lines[0]);
     // Its top centre a twentieth of the screen down.
     const Box shown = header.group()->contentBounds();
@@ -287,6 +317,63 @@ TEST_F(GameSceneTest, ALeftSwipeSpendsTheHighestReadyCrystalAndStillsItsSlot) {
     EXPECT_FALSE(v.onCrystal);
     EXPECT_FALSE(hud.crystalIndicator().breathing(2)) << "its slot breathes no more";
     EXPECT_TRUE(v.crystalPowers.freezeEndTime);
+}
+
+TEST_F(GameSceneTest, KeysStandInForTheFingerAndPressNothingThroughAnAlertOrThePausePage) {
+    GameScene& scene = enterPlay();
+    ASSERT_EQ(state(scene).phase, "playing");
+    game::GameVars& v = scene.vars();
+    const auto key = [&](KeyEvent::Key which, KeyEvent::Phase phase) {
+        return engine().key({.key = which, .phase = phase});
+    };
+    using Key = KeyEvent::Key;
+    using Phase = KeyEvent::Phase;
+
+    // Held, the climbing key lifts the hero as a held finger does.
+    const double low = scene.heroObject()->y;
+    EXPECT_TRUE(key(Key::climb, Phase::down));
+    runFor(1000);
+    EXPECT_GT(scene.heroObject()->y, low);
+    EXPECT_TRUE(v.isImpulsing);
+
+    // A swipe while it is held fires the full star, and the hold goes on after it.
+    v.boostProgress = 1;
+    key(Key::swipeRight, Phase::down);
+    key(Key::swipeRight, Phase::up);
+    EXPECT_TRUE(v.boostStartTimestamp);
+    EXPECT_DOUBLE_EQ(v.boostProgress, 0);
+    EXPECT_TRUE(v.isImpulsing) << "still held";
+    key(Key::climb, Phase::up);
+    EXPECT_FALSE(v.isImpulsing);
+
+    // Left spends the crystal.
+    v.crystals_status.at(1, 1).collected = true;
+    v.onCrystal = true;
+    key(Key::swipeLeft, Phase::down);
+    EXPECT_TRUE(v.crystals_status.at(1, 1).used);
+
+    // Under an alert the keys that fly reach nothing, and Return answers it with its first button.
+    std::optional<int> answered;
+    Owner owner;
+    engine().alerts().show("Title", "Text", {"No", "Yes"},
+                           owner.guarded([&](const AlertEvent& event) { answered = event.index; }));
+    EXPECT_TRUE(key(Key::climb, Phase::down));
+    EXPECT_FALSE(v.isImpulsing);
+    key(Key::climb, Phase::up);
+    EXPECT_TRUE(key(Key::confirm, Phase::down));
+    runFor(FRAME_TIME);
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(engine().alerts().open());
+    EXPECT_FALSE(key(Key::confirm, Phase::down)) << "no alert: Return does nothing";
+
+    // Paused, the keys neither fly nor touch the page's buttons.
+    scene.pauseGame();
+    runFor(1000);
+    key(Key::climb, Phase::down);
+    EXPECT_FALSE(v.isImpulsing);
+    EXPECT_EQ(v.game_phase, GamePhase::paused);
+    key(Key::swipeRight, Phase::down);
+    EXPECT_EQ(v.game_phase, GamePhase::paused);
 }
 
 TEST_F(GameSceneTest, TheFirstEverEscapeHandsOverToTheTutorial) {

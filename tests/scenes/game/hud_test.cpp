@@ -154,5 +154,51 @@ TEST_F(HudTest, CrystalSlotsTakeTheirTypesColourAndOnlyOneBreathes) {
     EXPECT_EQ(slots.slotColor(1), WHITE);
 }
 
+/// Whether two shown boxes share any area.
+bool overlap(Box a, Box b) {
+    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
+TEST(HudLayout, EveryElementIsWholeOnScreenAndClearOfTheOthersInEachWindowShape) {
+    // 4:3, 16:9 and 2.2:1, 320 units high.
+    for (const double width : {1024.0 / 768 * 320, 1280.0 / 720 * 320, 1584.0 / 720 * 320}) {
+        const Size content{width, 320};
+        Runtime runtime;
+        Folders folders{{WOBBLETREK_RESOURCES, WOBBLETREK_RESOURCES, WOBBLETREK_RESOURCES}};
+        Fonts fonts;
+        Missing missing;
+        Display display{runtime, folders, fonts, missing, ScreenMetrics{.content = content}};
+        Hud hud{display, display.getCurrentStage(), 1};
+        hud.updateDistance(88888);
+        hud.updateCoins(88888);
+        const std::string shape = std::to_string(width);
+        const Box screen{0, 0, content.width, content.height};
+        const auto whole = [&](DisplayObject& element, const char* name) {
+            const Box box = element.contentBounds();
+            EXPECT_TRUE(screen.contains({box.left, box.top}) &&
+                        screen.contains({box.right(), box.bottom()}))
+                << name << " at " << box.left << ", " << box.top << " to " << box.right() << ", "
+                << box.bottom() << " on " << shape;
+            return box;
+        };
+        // The hero's pointer at both ends of the chase bar.
+        hud.updateProgress(0);
+        whole(hud.chaseBar().group(), "chase bar, no lead");
+        hud.updateProgress(1);
+        const Box chase = whole(hud.chaseBar().group(), "chase bar, full lead");
+        const Box distance = whole(hud.distanceCounter(), "distance");
+        const Box coins = whole(hud.coinsCounter(), "coins");
+        const Box crystals = whole(hud.crystalIndicator().group(), "crystal slots");
+        const Box power = whole(hud.powerBar().group(), "star meter");
+        const Box energy = whole(hud.energyBar().group(), "energy bar");
+        EXPECT_FALSE(overlap(chase, crystals)) << shape;
+        EXPECT_FALSE(overlap(crystals, distance)) << shape;
+        EXPECT_FALSE(overlap(power, energy)) << shape;
+        EXPECT_FALSE(overlap(power, crystals)) << shape;
+        EXPECT_LE(coins.bottom(), power.bottom()) << shape;
+        EXPECT_TRUE(missing.names().empty());
+    }
+}
+
 } // namespace
 } // namespace wobbletrek::game

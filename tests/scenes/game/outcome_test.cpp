@@ -107,8 +107,9 @@ TEST(RunOutcome, IsSavedWhole) {
 
 /// Fails the save at its first write, then its second, and so on until it goes through: each
 /// failure must leave the save and what `unchanged` looks at as they were, and return false.
+/// At least `writes` of them must have been tried.
 template <class Save, class Unchanged>
-void failEachWriteInTurn(Save save, Unchanged unchanged) {
+void failEachWriteInTurn(Save save, Unchanged unchanged, int writes = 4) {
     int failures = 0;
     for (int failing = 1;; ++failing) {
         SaveFixture fixture;
@@ -128,7 +129,7 @@ void failEachWriteInTurn(Save save, Unchanged unchanged) {
         unchanged(fixture, failing);
         ASSERT_LT(failing, 100);
     }
-    EXPECT_GE(failures, 4);
+    EXPECT_GE(failures, writes);
 }
 
 TEST(RunOutcome, AFailedWriteAnywhereKeepsNothingOfIt) {
@@ -171,22 +172,26 @@ TEST(FirstArrival, IsSavedWholeWithItsRewards) {
     EXPECT_NE(save.store.getItemDescriptor(p::STORE_PILOTS_FRED)->status, p::ST_LOCKED);
 }
 
-TEST(FirstArrival, KeepsItsFreeSkyModeInTheSameCommit) {
+TEST(FirstArrival, LeavesItsFreeSkyModeToTheRestart) {
     SaveFixture save;
     const auto arrival = firstArrival(3, arrivalStateOf(save));
     ASSERT_TRUE(arrival);
     ASSERT_TRUE(saveFirstArrival(*arrival, access(save)));
+    GameVars vars;
+    applyArrival(*arrival, vars);
 
     EXPECT_EQ(levelStatus(save, 3), 1);
-    EXPECT_EQ(save.status(p::STORE_POWERS_LOCALWEATHER), p::ST_OWNED);
-    EXPECT_EQ(save.row("simulation"), std::to_string(p::SIMULATION_WEATHER));
-    EXPECT_EQ(save.gamestate.getSimulationLevel(), p::SIMULATION_WEATHER);
-    EXPECT_EQ(save.store.getItemDescriptor(p::STORE_POWERS_LOCALWEATHER)->status, p::ST_OWNED);
+    EXPECT_TRUE(vars.weatherToUnlock);
+    EXPECT_FALSE(vars.daynightToUnlock);
+    EXPECT_EQ(save.status(p::STORE_POWERS_LOCALWEATHER), p::ST_LOCKED);
+    EXPECT_EQ(save.gamestate.getSimulationLevel(), p::SIMULATION_NONE);
 }
 
 TEST(FirstArrival, AFailedWriteAnywhereKeepsNothingOfIt) {
-    // Level 3 gives a sky mode, level 5 a pilot and the larger team.
-    for (const int level : {3, 5})
+    // Level 3 writes only its unlock, its sky mode waiting for the restart; level 5 gives a
+    // pilot and the larger team as well.
+    for (const auto& [arrival, writes] : {std::pair(3, 2), std::pair(5, 4)}) {
+        const int level = arrival;
         failEachWriteInTurn(
             [level](SaveFixture& fixture) {
                 return saveFirstArrival(*firstArrival(level, arrivalStateOf(fixture)),
@@ -203,7 +208,9 @@ TEST(FirstArrival, AFailedWriteAnywhereKeepsNothingOfIt) {
                 for (const int item : {p::STORE_PILOTS_FRED, p::STORE_POWERS_LOCALWEATHER})
                     EXPECT_EQ(fixture.store.getItemDescriptor(item)->status, p::ST_LOCKED)
                         << failing;
-            });
+            },
+            writes);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "actors/towers.h"
+#include "progress/configuration.h"
 #include "scenes/game/game_fixture.h"
 #include "scenes/game/level_banner.h"
 #include "scenes/game/powers.h"
@@ -219,6 +220,50 @@ TEST_F(RunTest, ALevelBoundaryPaysItsFirstArrivalIntoTheSave) {
     EXPECT_EQ(v.level_repeated, 1);
     EXPECT_EQ(v.coinBonus, 200);
     EXPECT_FALSE(banner->raysTurning()) << "no banner for a level already reached";
+}
+
+class SkyModeRewardTest : public RunTest {
+protected:
+    /// A fresh save flown across its first boundary, to level 2 and its day-and-night mode.
+    GameScene& reachLevelTwo() {
+        GameScene& scene = enterPlay();
+        game::GameVars& v = scene.vars();
+        v.world_X_offset = p::LEVEL_WIDTH - 10;
+        v.mothership_speed = 0;
+        runFor(FRAME_TIME * 2);
+        EXPECT_EQ(services_->gamestate.getUnlockedLevels(), 2);
+        // The boundary only marks the reward; the store and the settings wait.
+        EXPECT_TRUE(v.daynightToUnlock);
+        expectMode(*services_, p::ST_LOCKED, p::SIMULATION_NONE);
+        return scene;
+    }
+    void expectMode(Services& s, int status, int simulation) {
+        EXPECT_EQ(s.store.getItemDescriptor(p::STORE_POWERS_DAYNIGHTSIM)->status, status);
+        EXPECT_EQ(s.gamestate.getSimulationLevel(), simulation);
+        EXPECT_EQ(s.gamestate.getSimulationSelected(), simulation);
+        EXPECT_EQ(readRow(s.database, "simulation").value_or("0"), std::to_string(simulation));
+    }
+};
+
+TEST_F(SkyModeRewardTest, IsOwnedOnceTheAttemptRestarts) {
+    GameScene& scene = reachLevelTwo();
+    scene.restartGame();
+    EXPECT_FALSE(scene.vars().daynightToUnlock);
+    expectMode(*services_, p::ST_OWNED, p::SIMULATION_DAYNIGHT);
+}
+
+TEST_F(SkyModeRewardTest, IsOwnedOnceTheRunIsLeft) {
+    GameScene& scene = reachLevelTwo();
+    scene.exitScene(scenes::MENU);
+    expectMode(*services_, p::ST_OWNED, p::SIMULATION_DAYNIGHT);
+}
+
+TEST_F(SkyModeRewardTest, IsNotLostByACrashBeforeTheRestart) {
+    reachLevelTwo();
+    // The process dies here; the next start repairs the save from its unlocked levels.
+    Services& next = start();
+    runBoot(next);
+    expectMode(next, p::ST_OWNED, p::SIMULATION_DAYNIGHT);
 }
 
 class RepeatTest : public RunTest {

@@ -109,6 +109,11 @@ TEST(Levels, TheWorldsClockGainsAnHourALevel) {
     EXPECT_EQ(worldTimeOffset(1, 1234), 74);  // 74.04
     EXPECT_EQ(splitOffset(210), (ClockTime{3, 30}));
     EXPECT_EQ(splitOffset(74), (ClockTime{1, 14}));
+    // The daylight check carries an hour only while the minutes exceed 60.
+    EXPECT_EQ(delayedHour(22, 30, {3, 20}), 1);
+    EXPECT_EQ(delayedHour(10, 30, {1, 30}), 11);
+    EXPECT_EQ(delayedHour(10, 30, {1, 31}), 12);
+    EXPECT_EQ(delayedHour(23, 59, {0, 59}), 0);
 }
 
 TEST(FirstArrival, OnlyANewLevelWithinTheGamePays) {

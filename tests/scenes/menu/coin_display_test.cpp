@@ -9,8 +9,8 @@ namespace {
 
 class CoinDisplayTest : public testing_scenes::ScenesTest {};
 
-// The number's right edge stands one margin in from the screen's edge whatever its length, at
-// either anchor and while the page shrinks the display.
+// The display's right edge, the end of the pill round the number, stands one margin in from the
+// screen's edge whatever the number's length, at either anchor and while the page shrinks it.
 TEST_F(CoinDisplayTest, TheNumberEndsOneMarginInFromTheRightEdge) {
     Services& s = start();
     Display& display = engine().display();
@@ -25,7 +25,7 @@ TEST_F(CoinDisplayTest, TheNumberEndsOneMarginInFromTheRightEdge) {
             for (const double scale : {1.0, 0.5}) {
                 coins.scale(scale);
                 const Box number = coins.text().contentBounds();
-                EXPECT_NEAR(number.right(), edge, 0.5);
+                EXPECT_NEAR(number.right(), edge - CoinDisplay::PLATE_PAD * scale, 0.5);
                 EXPECT_NEAR(coins.contentBounds().right(), edge, 0.5);
             }
             coins.scale(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace wobbletrek::menu {
 namespace {
@@ -44,6 +45,29 @@ TEST(LevelPurchase, KeepsTheLevelItsPriceAndItsGiftsTogether) {
     EXPECT_EQ(save.gamestate.getSimulationLevel(), p::SIMULATION_WEATHER);
 }
 
+TEST(LevelPurchase, TellsOfTheLevelsFirstThenOfTheSkyModeGift) {
+    SaveFixture save;
+    save.gamestate.setCredit(CREDIT);
+    const LevelGifts gifts = levelGifts(3, 1, 0);
+    ASSERT_EQ(gifts.skyItem, p::STORE_POWERS_DAYNIGHTSIM);
+    ASSERT_TRUE(buyLevel(3, gifts, access(save)));
+
+    std::vector<std::string> posted;
+    for (const SocialPost& post : save.told.posts)
+        for (const auto& [name, value] : post.parameters)
+            posted.push_back(name + " " + value);
+    const auto level = [&](int n) {
+        return "level " + save.store.getLevelDescriptor(n)->facebook_id;
+    };
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[0], level(2));
+    EXPECT_EQ(posted[1], level(3));
+    EXPECT_TRUE(posted[2].ends_with(
+        " " + save.store.getItemDescriptor(p::STORE_POWERS_DAYNIGHTSIM)->facebook_id))
+        << posted[2];
+    EXPECT_EQ(save.status(p::STORE_POWERS_DAYNIGHTSIM), p::ST_OWNED);
+}
+
 TEST(LevelPurchase, AFailedWriteAnywhereKeepsNothingOfIt) {
     int failures = 0;
     for (int failing = 1;; ++failing) {
@@ -62,6 +86,7 @@ TEST(LevelPurchase, AFailedWriteAnywhereKeepsNothingOfIt) {
             break; // the commit is behind this write
         ++failures;
         EXPECT_EQ(saveText(save.database), before) << "write " << failing;
+        EXPECT_TRUE(save.told.posts.empty()) << "nothing is told of a purchase undone: " << failing;
         EXPECT_EQ(save.gamestate.getCredit(), CREDIT) << failing;
         EXPECT_EQ(save.gamestate.getUnlockedLevels(), 1) << failing;
         EXPECT_EQ(save.gamestate.getMaxInFlight(), 1) << failing;

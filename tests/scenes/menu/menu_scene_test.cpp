@@ -29,6 +29,7 @@ public:
         host_.services().engine.runtime().defer(
             guarded([this, to = std::string(target)] { host_.changePage(to); }));
     }
+    void stepVolume(int step) override { seen_.push_back("volume " + std::to_string(step)); }
     BackKey back() override {
         if (overlayOpen) {
             overlayOpen = false;
@@ -127,6 +128,23 @@ TEST_F(MenuSceneTest, TheBackKeyClosesWhatIsOpenFirstAndDoesNothingWhileThePages
     EXPECT_TRUE(scene.onKey(back));
     runFor(100);
     EXPECT_EQ(scene.currentPage(), PageId::title);
+}
+
+TEST_F(MenuSceneTest, TheKeysThatStandInForTheFingerMoveNoPageAndNoVolume) {
+    menu::MenuScene& scene = open();
+    scene.changeScene("app.pages.options");
+    runFor(100);
+    seen.clear();
+    using Key = KeyEvent::Key;
+    for (const Key key : {Key::climb, Key::swipeLeft, Key::swipeRight, Key::confirm})
+        for (const auto phase : {KeyEvent::Phase::down, KeyEvent::Phase::up})
+            EXPECT_FALSE(engine().key({.key = key, .phase = phase}));
+    runFor(100);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(scene.currentPage(), PageId::options);
+
+    EXPECT_TRUE(engine().key({.key = Key::volumeDown, .phase = KeyEvent::Phase::down}));
+    EXPECT_EQ(seen, std::vector<std::string>{"volume -1"});
 }
 
 TEST_F(MenuSceneTest, APlayHandsTheRunToTheGameSceneAfterTheLoadingPage) {

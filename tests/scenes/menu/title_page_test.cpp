@@ -63,9 +63,15 @@ TEST_F(TitlePageTest, TheDaysRewardWaitsForItsTouchAndOnlyThenLetsThePlayerIn) {
     tap(engine().display().contentCenter());
     EXPECT_EQ(s.gamestate.getCredit(), credit + 100);
     EXPECT_EQ(host.coinUpdates, 1);
+    EXPECT_EQ(readRow(s.database, "daily_reward_count"), "2");
+    // The page stays long enough for the player to see the coins come in.
+    runFor(500);
+    ASSERT_NE(title.dailyPage(), nullptr) << "the collection shows on the page";
+    EXPECT_EQ(title.dailyPage()->getTransparency(), 1);
+    EXPECT_EQ(host.readied, 0);
+    runFor(400);
     EXPECT_EQ(host.readied, 1);
     EXPECT_TRUE(title.playButton().isEnabled());
-    EXPECT_EQ(readRow(s.database, "daily_reward_count"), "2");
     runFor(300);
     EXPECT_EQ(title.dailyPage(), nullptr) << "faded out and gone";
     EXPECT_FALSE(s.daily.isDailyReward());

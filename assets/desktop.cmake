@@ -1,0 +1,21 @@
+# What the desktop shows of the game: its icon in every size of the icon theme, and the drawing it
+# is made from for the sizes between.
+if(TARGET icons)
+    set(icon_sizes 16 22 24 32 48 64 128 256 512)
+    set(icon_dir "${PROJECT_BINARY_DIR}/desktop/icons/hicolor")
+    set(icon_files "")
+    foreach(size IN LISTS icon_sizes)
+        list(APPEND icon_files "${icon_dir}/${size}x${size}/apps/wobbletrek.png")
+    endforeach()
+    add_custom_command(OUTPUT ${icon_files}
+                       COMMAND $<TARGET_FILE:icons> "${CMAKE_CURRENT_LIST_DIR}/images/Icon.svg"
+                               "${icon_dir}" ${icon_sizes}
+                       DEPENDS icons "${CMAKE_CURRENT_LIST_DIR}/images/Icon.svg" VERBATIM)
+    add_custom_target(desktop-icons ALL DEPENDS ${icon_files})
+    install(DIRECTORY "${icon_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+endif()
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/images/Icon.svg" RENAME wobbletrek.svg
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/desktop/org.wobbletrek.Wobbletrek.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/desktop/wobbletrek.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
