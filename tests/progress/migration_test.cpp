@@ -458,7 +458,7 @@ TEST(DatabaseStep, AnUpgradeCutShortAtAnyWriteLeavesTheSaveBeforeOrAfter) {
                 }
             }
             if (diskFault(fault))
-                EXPECT_GT(tried, 3) << "the upgrade writes and syncs the disk";
+                EXPECT_GT(n, 5) << "the upgrade writes and syncs the disk";
             else
                 EXPECT_GT(n, 30) << "the upgrade makes many writes";
             if (diskFault(fault))
