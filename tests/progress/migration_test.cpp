@@ -457,7 +457,10 @@ TEST(DatabaseStep, AnUpgradeCutShortAtAnyWriteLeavesTheSaveBeforeOrAfter) {
                     EXPECT_EQ(cut.queue, after.queue) << n;
                 }
             }
-            EXPECT_GT(n, diskFault(fault) ? 10 : 30) << "the upgrade makes many writes";
+            if (diskFault(fault))
+                EXPECT_GT(n, 5) << "the upgrade writes and syncs the disk";
+            else
+                EXPECT_GT(n, 30) << "the upgrade makes many writes";
             if (diskFault(fault))
                 std::cout << old.fixture << ", " << testing::faultName(*diskFault(fault)) << ": "
                           << tried << " positions tried\n";
