@@ -184,19 +184,15 @@ void ParallaxWorld::takeDown(WorldObject& record) {
 }
 
 void ParallaxWorld::make(WorldObject& record) {
-    // Children keep the depth from the camera, so a newcomer is placed by the same measure: by its
-    // own z, a strip made while the camera stands back would land in front of figures nearer
-    // than itself.
-    const double key = record.mode != WorldMode::pinned ? record.z - camera_.z : record.z;
-    const int place = childPlace(key);
+    const int place = childPlace(record.z);
     DisplayObject* made = record.create(*this);
     if (!made)
         return;
     if (record.mode != WorldMode::pinned) {
         made->scale(*record.scaling_);
-        depths_[made] = record.z - camera_.z;
+        depths_[made] = {.stored = record.z - camera_.z, .own = record.z};
     } else {
-        depths_[made] = record.z;
+        depths_[made] = {.stored = record.z, .own = record.z};
     }
     insert(place, *made);
     record.displayObject_ = made;
@@ -208,10 +204,15 @@ void ParallaxWorld::make(WorldObject& record) {
 }
 
 int ParallaxWorld::childPlace(double key) const {
+    // The key is the record's own z, and so is what it meets: a moving record's child stores its
+    // depth from the camera, which is counted from wherever the camera stood at its last check, so
+    // a strip made while the camera stands back would otherwise land in front of figures nearer
+    // than itself. The pinned layers' depths, the air's among them, are their own z already.
     int low = 2, high = numChildren();
     while (low <= high) {
         const int middle = low + static_cast<int>(math::round((high - low) / 2.0));
-        const double there = storedDepth(child(middle));
+        const auto found = depths_.find(&child(middle));
+        const double there = found == depths_.end() ? 0 : found->second.own;
         if (key < there)
             low = middle + 1;
         else if (key > there)
@@ -224,7 +225,7 @@ int ParallaxWorld::childPlace(double key) const {
 
 double ParallaxWorld::storedDepth(const DisplayObject& object) const {
     const auto found = depths_.find(&object);
-    return found == depths_.end() ? 0 : found->second;
+    return found == depths_.end() ? 0 : found->second.stored;
 }
 
 void ParallaxWorld::checkObject(WorldObject& record) {
@@ -271,12 +272,12 @@ void ParallaxWorld::place(WorldObject& record, bool depthMoved) {
     DisplayObject& shown = *record.displayObject_;
     if (record.mode == WorldMode::pinned) {
         shown.setPosition(record.x, -record.y);
-        depths_[&shown] = record.z;
+        depths_[&shown] = {.stored = record.z, .own = record.z};
     } else {
         const double s = *record.scaling_;
         // Both differences are taken in double before they shrink to screen units.
         shown.setPosition((record.x - camera_.x) * s, -(record.y - camera_.y) * s);
-        depths_[&shown] = record.z - camera_.z;
+        depths_[&shown] = {.stored = record.z - camera_.z, .own = record.z};
         shown.scale(s);
     }
     if (depthMoved && record.tint)

@@ -177,7 +177,12 @@ private:
     std::array<WorldObject*, AIR_LAYERS> layers_{};
     bool processed_ = false;
     std::map<std::string, std::vector<WorldObject*>, std::less<>> groups_;
-    std::unordered_map<const DisplayObject*, double> depths_;
+    /// What each placed child stores, and the z of its record, by which newcomers are sorted.
+    struct Depth {
+        double stored = 0;
+        double own = 0;
+    };
+    std::unordered_map<const DisplayObject*, Depth> depths_;
 };
 
 } // namespace wobbletrek

@@ -215,11 +215,15 @@ TEST_F(ParallaxTest, OrdersRecordsByBoxAndChildrenByDepth) {
     EXPECT_GT(place(world.getObject(10)->displayObject()), place(deep));
 }
 
-TEST_F(ParallaxTest, ARecordMadeWithTheCameraStandingBackStillGoesBehindNearerOnes) {
-    // The camera stands back, as it does before a run's first touch: a figure at z 500 and a
-    // strip at z 800 that only comes into view afterwards. By its own z the strip would sort in
-    // front of the figure, whose child keeps 500 + 400.
+TEST_F(ParallaxTest, ARecordMadeWithTheCameraStandingBackIsSortedByItsOwnDepth) {
+    // The camera stands back, as it does before a run's first touch: a layer pinned at z 700, a
+    // figure at z 500 and a strip at z 800 that only comes into view afterwards. The figure's
+    // child keeps 500 + 400, yet the strip still goes behind it; the figure stays in front of
+    // the pinned layer and among the air layers where its own z puts it, in front of the one at
+    // z 550 and behind the one at z 500.
     world.moveCamera({0, 0, -400});
+    const DisplayObject* pinned =
+        world.addObject(box(0, 30, 700, WorldMode::pinned))->displayObject();
     const DisplayObject* figure =
         world.addObject(box(0, 30, 500, WorldMode::keep))->displayObject();
     WorldObject* strip = world.addObject(box(6000, 6030, 800));
@@ -232,8 +236,12 @@ TEST_F(ParallaxTest, ARecordMadeWithTheCameraStandingBackStillGoesBehindNearerOn
                 return i;
         return 0;
     };
+    const auto air = [&](int layer) { return place(world.getObject(layer)->displayObject()); };
     ASSERT_TRUE(figure->parent());
     EXPECT_LT(place(strip->displayObject()), place(figure));
+    EXPECT_LT(place(pinned), place(figure));
+    EXPECT_LT(air(12), place(figure));
+    EXPECT_LT(place(figure), air(11));
 }
 
 TEST_F(ParallaxTest, TintsByDepthAndLight) {
