@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 namespace wobbletrek {
 namespace {
@@ -46,9 +47,12 @@ std::optional<std::string> path(const Json& object, std::string_view a, std::str
     return first ? textOf(member(*first, b)) : std::nullopt;
 }
 
+/// A time in seconds since 1970; one no clock could show (beyond the year 5000, or before 1970)
+/// counts as none, so the friend is asked about again.
 std::optional<UnixSeconds> stampOf(const Json* value) {
+    constexpr double LATEST = 95'617'584'000.0;
     const auto number = numberOf(value);
-    if (!number || !std::isfinite(*number))
+    if (!number || !std::isfinite(*number) || *number < 0 || *number > LATEST)
         return std::nullopt;
     return static_cast<UnixSeconds>(*number);
 }
@@ -81,9 +85,12 @@ std::optional<std::vector<FriendCacheEntry>> parseFriendsCache(std::string_view 
     if (!list || !list->is_array())
         return std::nullopt;
     std::vector<FriendCacheEntry> cache;
+    std::unordered_set<std::string> seen;
     for (const Json& item : *list) {
+        if (cache.size() >= MAX_FRIENDS)
+            break;
         const auto id = textOf(member(item, "id"));
-        if (!id || !isSafeId(*id))
+        if (!id || !isSafeId(*id) || !seen.insert(*id).second)
             continue;
         FriendCacheEntry entry{.id = *id};
         entry.name = textOf(member(item, "name")).value_or("");
@@ -166,6 +173,7 @@ void Friends::init(std::string_view appId) {
     log(fmt::format("gameNetworkManager.init: platform = {}", p_.platform));
     if (const auto text = p_.files.read(FRIENDS_CACHE_FILE, Folder::temporary)) {
         cache_ = parseFriendsCache(*text).value_or(std::vector<FriendCacheEntry>{});
+        places_.clear();
         log(fmt::format("gameNetworkManager: {} friends in the cache", cache_.size()));
     }
     for (auto& entry : cache_) {
@@ -209,8 +217,13 @@ void Friends::saveFriends() {
 }
 
 FriendCacheEntry* Friends::entry(std::string_view id) {
-    const auto found = std::ranges::find(cache_, id, &FriendCacheEntry::id);
-    return found == cache_.end() ? nullptr : &*found;
+    if (places_.size() != cache_.size()) {
+        places_.clear();
+        for (std::size_t i = 0; i < cache_.size(); ++i)
+            places_.emplace(cache_[i].id, i);
+    }
+    const auto found = places_.find(std::string(id));
+    return found == places_.end() ? nullptr : &cache_[found->second];
 }
 
 void Friends::requestFacebookFriends() {
@@ -241,6 +254,9 @@ void Friends::parseFacebookFriends(int page, const GraphReply& reply) {
             continue;
         FriendCacheEntry* known = entry(*id);
         if (!known) {
+            if (cache_.size() >= MAX_FRIENDS)
+                continue;
+            places_.emplace(*id, cache_.size());
             cache_.push_back({.id = *id});
             known = &cache_.back();
         }
@@ -384,6 +400,7 @@ void Friends::processPictureDownload() {
         return;
     lastPictureStep_ = now;
     utils::shuffle(cache_, p_.random);
+    places_.clear();
     const auto chosen = std::ranges::find_if(cache_, [now](const FriendCacheEntry& known) {
         return !known.picture.empty() &&
                (!known.pictureTimestamp || *known.pictureTimestamp + PICTURE_AGE < now);

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wobbletrek {
@@ -62,6 +63,10 @@ struct FriendCacheEntry {
 
 /// The cache file's friends; entries without a usable id are skipped, fields of the wrong type
 /// are taken as unknown. Nothing for a file that is no JSON list.
+/// The most friends the game keeps. A list or cache that holds more is read up to here: no
+/// player has that many, and every friend costs a look-up on each reply.
+inline constexpr std::size_t MAX_FRIENDS = 5000;
+
 std::optional<std::vector<FriendCacheEntry>> parseFriendsCache(std::string_view text);
 std::string writeFriendsCache(const std::vector<FriendCacheEntry>& cache);
 
@@ -165,6 +170,8 @@ private:
     int pageCounter_ = 0;
     std::optional<UnixSeconds> lastPictureStep_;
     std::vector<FriendCacheEntry> cache_;
+    /// Where each friend stands in `cache_`; emptied whenever the cache is reordered.
+    std::unordered_map<std::string, std::size_t> places_;
 };
 
 } // namespace wobbletrek

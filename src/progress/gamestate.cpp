@@ -84,8 +84,8 @@ void GameState::init() {
 // Credit.
 
 void GameState::setCredit(std::int64_t credit) {
-    credit_ = credit;
-    writeRow(database_, "credit", std::to_string(credit));
+    credit_ = std::clamp<std::int64_t>(credit, 0, MAX_CREDIT);
+    writeRow(database_, "credit", std::to_string(credit_));
 }
 
 void GameState::setCredit(std::string_view text) {

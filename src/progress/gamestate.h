@@ -91,6 +91,10 @@ struct LevelConditions {
 using CrystalFlags = std::array<int, 3>;
 
 /// `getLevelStatus` answers in the codes of the level page's blocks.
+/// No play earns more coins than this; a credit or a price beyond it can only come from a
+/// damaged save, and sums of them stay far from the limits of a whole number.
+inline constexpr std::int64_t MAX_CREDIT = 1'000'000'000'000'000;
+
 inline constexpr int BLOCK_AVAILABLE = 1;
 inline constexpr int BLOCK_LOCKED = 2;
 inline constexpr int BLOCK_UNAVAILABLE = 3;
@@ -203,6 +207,8 @@ public:
     std::optional<CrystalFlags> getLevelCrystals(int level) const;
     /// Keeps the offered flags when they hold more crystals, or as many with a larger mask.
     void setLevelCrystals(int level, std::span<const int> flags);
+    /// Reads every level's crystals again from the save, as after a change that was undone.
+    void loadCrystals();
     int getTotalCrystals() const;
     int getMaxCrystalType() const;
     /// The sound id of the ambient loop over a level.
@@ -219,7 +225,6 @@ private:
         std::optional<int> count;
     };
     Bonus* bonus(int storeId);
-    void loadCrystals();
     void logAverages() const;
     bool resetRows();
 

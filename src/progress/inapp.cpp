@@ -131,8 +131,9 @@ void InApp::transaction(const StoreTransaction& t) {
         break;
     case TransactionState::refunded:
         logger_.log("Transaction refunded");
-        logger_.log("A previously purchased product was refunded by the store.\nFor product ID = " +
-                    t.productIdentifier);
+        // Two lines, as one text with a line break would print: the log escapes a break.
+        logger_.log("A previously purchased product was refunded by the store.");
+        logger_.log("For product ID = " + t.productIdentifier);
         callbacks_.onRefund(t);
         break;
     }

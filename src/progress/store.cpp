@@ -13,10 +13,13 @@
 #include "shell/utils.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace wobbletrek {
 
@@ -116,11 +119,18 @@ double chainedPrice(const std::map<int, ItemDescriptor>& items, int id) {
     const auto found = items.find(id);
     if (found == items.end())
         return 0;
+    const auto sane = [](long long coins) { return coins >= 0 && coins <= MAX_CREDIT; };
+    if (!sane(found->second.baseprice))
+        return std::numeric_limits<double>::infinity();
     double price = static_cast<double>(found->second.baseprice);
+    std::size_t steps = 0;
     for (int depend = found->second.depend; depend > 0;) {
         const auto prerequisite = items.find(depend);
         if (prerequisite == items.end() || prerequisite->second.status != p::ST_LOCKED)
             break;
+        // A chain longer than the store comes back to an item it passed: it has no end.
+        if (++steps > items.size() || !sane(prerequisite->second.baseprice))
+            return std::numeric_limits<double>::infinity();
         price += static_cast<double>(prerequisite->second.baseprice);
         depend = prerequisite->second.depend;
     }
@@ -149,8 +159,12 @@ std::optional<long long> levelPrice(const std::vector<LevelDescriptor>& levels, 
         return std::nullopt;
     long long price = 0;
     for (int n = unlocked + 1; n <= level; ++n) {
-        if (n >= 1 && n <= static_cast<int>(levels.size()))
-            price += levels[static_cast<std::size_t>(n - 1)].price;
+        if (n < 1 || n > static_cast<int>(levels.size()))
+            continue;
+        const long long own = levels[static_cast<std::size_t>(n - 1)].price;
+        if (own < 0 || own > MAX_CREDIT)
+            return std::nullopt; // a damaged save's price: the level is not for sale
+        price += own;
     }
     return price;
 }
@@ -194,6 +208,7 @@ void Store::update() {
         "SELECT s.id AS id, s.facebook_id AS facebook_id, s.family AS family, s.price AS price, "
         "s.depend AS depend, s.new_product AS new_product, s.facebook_only AS facebook_only, "
         "t.status AS status FROM store s JOIN store_status t ON s.id = t.id ORDER BY s.id");
+    std::vector<int> unpriced;
     for (const auto& row : rows) {
         const int id = static_cast<int>(rowInteger(row, "id").value_or(0));
         auto& item = items_[id];
@@ -209,7 +224,11 @@ void Store::update() {
         item.depend = static_cast<int>(rowInteger(row, "depend").value_or(0));
         item.new_product = rowInteger(row, "new_product").value_or(0) == 1;
         item.facebook_only = rowInteger(row, "facebook_only").value_or(0) == 1;
-        if (item.status == p::ST_INAPP) {
+        const bool priced = coins >= 0 && coins <= MAX_CREDIT;
+        if (!priced && item.status != p::ST_INAPP) {
+            unpriced.push_back(id);
+            item.price = std::numeric_limits<double>::infinity();
+        } else if (item.status == p::ST_INAPP) {
             const auto money = getProductPrice(id);
             item.price = money.price;
             item.localizedPrice = money.text;
@@ -226,6 +245,30 @@ void Store::update() {
             item.price = chainedPrice(items_, id);
         }
     }
+    // Once every item is read, a chain of prerequisites that comes round again shows.
+    std::vector<int> endless;
+    for (auto& [id, item] : items_) {
+        if (item.status != p::ST_LOCKED || item.depend <= 0)
+            continue;
+        item.price = chainedPrice(items_, id);
+        std::size_t steps = 0;
+        for (int depend = item.depend; depend > 0 && steps <= items_.size(); ++steps) {
+            const auto prerequisite = items_.find(depend);
+            if (prerequisite == items_.end() || prerequisite->second.status != p::ST_LOCKED)
+                break;
+            depend = prerequisite->second.depend;
+        }
+        if (steps > items_.size())
+            endless.push_back(id);
+    }
+    if (!unpriced.empty() && !std::exchange(unpricedTold_, true))
+        s_.database.damaged(
+            fmt::format("prices store items #{} beyond any credit; they are not for sale",
+                        fmt::join(unpriced, ", #")));
+    if (!endless.empty() && !std::exchange(endlessTold_, true))
+        s_.database.damaged(fmt::format("has store items #{} whose prerequisites go round in a "
+                                        "loop; they are not for sale",
+                                        fmt::join(endless, ", #")));
 
     const int cloakLevel = powerLevel(items_, p::STORE_POWERS_MAXI_CLOAK);
     for (int id = p::STORE_BONUS_SAVINGBOOST; id <= p::STORE_BONUS_INVISIBLESTART; ++id) {
@@ -233,12 +276,15 @@ void Store::update() {
         if (found == items_.end())
             continue;
         auto& item = found->second;
+        const int stored = item.status;
         const int held = s_.gamestate.getBonusAmount(id);
         item.status = held >= p::MAX_CONSUMABLE ? p::ST_FULL : p::ST_BUYABLE;
         if (id == p::STORE_BONUS_INVISIBLESTART && cloakLevel == 1)
             item.status = p::ST_UNAVAILABLE;
         item.price = bonusPrice(id, static_cast<double>(item.baseprice), held);
-        writeStatus(id, item.status);
+        // Only a status that changed is written: every write is one more that may fail.
+        if (item.status != stored || rows.empty())
+            writeStatus(id, item.status);
     }
     s_.logger.log(fmt::format("LIVELLI SBLOCCATI: #{}", s_.gamestate.getUnlockedLevels()));
     for (const auto& power : POWERS)
@@ -299,7 +345,7 @@ bool Store::unlockItem(int id, bool free) {
         return false;
     const double price = found->second.price;
     const auto credit = s_.gamestate.getCredit();
-    if (price > static_cast<double>(credit) && !free)
+    if (!(price <= static_cast<double>(credit)) && !free)
         return false;
 
     const std::vector<int> chain = lockedPrerequisites(found->second);
@@ -322,9 +368,15 @@ bool Store::unlockItem(int id, bool free) {
                     "REPLACE INTO configuration (name, value) VALUES ('simulation_selected', ?)",
                     {value});
         }
+        // The statuses that follow from the new ones (a start bonus that a cloak makes
+        // available) are written in the same commit.
+        update();
         if (!transaction.commit()) {
+            transaction.rollback();
             if (!free)
                 s_.gamestate.setCredit(credit);
+            // What the store holds is read again from the save, as the rollback left it.
+            update();
             s_.logger.log(fmt::format("STORE: UNLOCK OF #{} NOT SAVED", id));
             return false;
         }
@@ -362,7 +414,8 @@ std::vector<int> Store::lockedPrerequisites(const ItemDescriptor& item) const {
     std::vector<int> chain;
     for (int depend = item.depend; depend > 0;) {
         const auto prerequisite = items_.find(depend);
-        if (prerequisite == items_.end() || prerequisite->second.status != p::ST_LOCKED)
+        if (prerequisite == items_.end() || prerequisite->second.status != p::ST_LOCKED ||
+            std::ranges::find(chain, depend) != chain.end() || depend == item.id)
             break;
         chain.push_back(depend);
         depend = prerequisite->second.depend;
@@ -409,7 +462,7 @@ bool Store::buyItem(int id) {
     s_.logger.log("VOGLIO ACQUISTARE " + item.name);
     const double price = item.price;
     const auto credit = s_.gamestate.getCredit();
-    if (price > static_cast<double>(credit))
+    if (!(price >= 0 && price <= static_cast<double>(credit)))
         return false;
 
     int status = p::ST_BUYABLE;
@@ -583,7 +636,7 @@ void Store::credit(const StoreTransaction& t, bool restored) {
     s_.logger.log("adding coins of inapp item: " + t.productIdentifier);
     const auto item = items_.find(pack->storeId);
     const long long earning = item == items_.end() ? 0 : item->second.earning;
-    if (earning <= 0) {
+    if (earning <= 0 || earning > MAX_CREDIT) {
         s_.logger.log(fmt::format("{} ERRORE: quantità di coin da aggiungere non trovata{}", who,
                                   SHOULD_NOT_HAPPEN));
         return;

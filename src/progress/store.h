@@ -169,6 +169,9 @@ private:
     std::map<int, ItemDescriptor> items_;
     std::vector<LevelDescriptor> levels_;
     std::map<int, PackPrice> packPrices_;
+    /// Whether the save's endless chains and impossible prices were told; they are told once.
+    bool endlessTold_ = false;
+    bool unpricedTold_ = false;
     bool inappStarted_ = false;
     int pending_ = 0;
     Action purchaseCallback_;

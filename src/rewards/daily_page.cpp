@@ -166,7 +166,7 @@ void DailyPage::buildBlock(Group& block, int day, double width, Translation& wor
     sum.setY(bottom);
     // Today's yellow amount stands on an ink pill, clear of the gold face.
     if (today)
-        plateUnder(display, sum, {.alpha = 0.85, .padX = 4, .padY = 0});
+        todayPlate_ = &plateUnder(display, sum, {.alpha = 0.85, .padX = 4, .padY = 0});
     amounts_[static_cast<std::size_t>(day - 1)] = &sum;
 }
 
@@ -187,8 +187,14 @@ void DailyPage::celebrate(Transition& tween, Action done) {
                                    .transition = easing::outBounce});
                      })});
     const double mark = 0.27 * width;
+    ShadowText& amount = *amounts_[static_cast<std::size_t>(day_ - 1)];
+    // The amount gives way to the check, its pill with it.
+    for (DisplayObject* part :
+         {static_cast<DisplayObject*>(&amount), static_cast<DisplayObject*>(todayPlate_)})
+        if (part)
+            tween.to(*part, {.time = CELEBRATE_BOUNCE, .delay = CELEBRATE_BOUNCE, .alpha = 0});
     Image& check = display_.newImageRect(block, CHECK, mark, mark);
-    check.setY(amounts_[static_cast<std::size_t>(day_ - 1)]->getY());
+    check.setY(amount.getY());
     check.scale(0.01);
     tween.to(check, {.time = CELEBRATE_BOUNCE * 2,
                      .delay = CELEBRATE_BOUNCE,
@@ -200,9 +206,14 @@ void DailyPage::celebrate(Transition& tween, Action done) {
     ShadowText& sum = words_.newText(gain, "+" + std::to_string(amount_), 28);
     sum.setColor(YELLOW);
     plateUnder(display_, sum, {.alpha = 0.85, .padX = 8, .padY = 0});
-    gain.setPosition(block.getX(), block.getY());
+    // Over the heap of today's block, where the coins come from, and up a little.
+    gain.setPosition(block.getX(), block.getY() + 0.05 * block.getHeight());
+    gain.scale(0.5);
+    tween.to(
+        gain,
+        {.time = CELEBRATE_TIME * 0.4, .xScale = 1, .yScale = 1, .transition = easing::outBack});
     tween.to(gain, {.time = CELEBRATE_TIME,
-                    .y = block.getY() - 0.9 * block.getHeight(),
+                    .y = block.getY() - 0.05 * block.getHeight(),
                     .transition = easing::outQuad});
     tween.to(gain, {.time = CELEBRATE_TIME * 0.4, .delay = CELEBRATE_TIME * 0.7, .alpha = 0});
     tween.to(*this, {.time = CELEBRATE_TIME * 1.1, .onComplete = std::move(done)});

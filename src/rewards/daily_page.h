@@ -59,6 +59,8 @@ private:
     std::array<Group*, DAILY_STREAK> blocks_{};
     /// The amount of each day still to come, today's included; null for the days collected.
     std::array<ShadowText*, DAILY_STREAK> amounts_{};
+    /// The ink pill under today's amount.
+    Rect* todayPlate_ = nullptr;
     std::int64_t amount_;
     int day_;
     Listener listener_;

@@ -71,6 +71,12 @@ DatabaseLoad Database::loadDB(const DatabasePaths& paths) {
         logger_.log("database.dbInit MISSING PARAMETER");
         return DatabaseLoad::failed;
     }
+    // A folder, a pipe or a device under the save's name is no save: opening a pipe would wait
+    // for a writer for ever.
+    std::error_code kind;
+    const auto status = std::filesystem::status(*path_, kind);
+    if (!kind && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return setAside(paths, "is not a file");
     const DatabaseLoad placed = place(*path_, paths);
     if (placed == DatabaseLoad::failed || placed == DatabaseLoad::unavailable)
         return placed;
@@ -92,22 +98,25 @@ DatabaseLoad Database::loadDB(const DatabasePaths& paths) {
     case Health::damaged:
         break;
     }
-
-    // Set the damaged file aside, never over another, and start again from the shipped one.
     db_.close();
+    return setAside(paths, "was damaged");
+}
+
+DatabaseLoad Database::setAside(const DatabasePaths& paths, std::string_view why) {
+    // Set the damaged file aside, never over another, and start again from the shipped one.
     const auto aside = damagedName(*path_);
     std::error_code error;
     std::filesystem::rename(*path_, aside, error);
     if (error) {
-        report("the save " + path_->string() + " is damaged and cannot be moved aside (" +
-               error.message() + "); nothing will be saved");
+        report("the save " + path_->string() + " " + std::string(why) +
+               " and cannot be moved aside (" + error.message() + "); nothing will be saved");
         return DatabaseLoad::unavailable;
     }
     const std::filesystem::path journal = path_->string() + "-journal";
     if (std::filesystem::exists(journal, error))
         std::filesystem::rename(journal, aside.string() + "-journal", error);
-    report("the save " + path_->string() + " was damaged: it was moved to " + aside.string() +
-           " and a new game begins");
+    report("the save " + path_->string() + " " + std::string(why) + ": it was moved to " +
+           aside.string() + " and a new game begins");
     if (!copyShipped(*path_, paths))
         return DatabaseLoad::failed;
     if (const auto opened = db_.open(*path_); !opened || check() != Health::sound) {
@@ -227,6 +236,14 @@ SqlOutcome Database::run(std::string_view sql, std::span<const SqlValue> values,
         logger_.log("DATABASE ERROR: " + outcome.error);
     }
     return outcome;
+}
+
+void Database::damaged(std::string_view text) {
+    if (damagesTold_.contains(text))
+        return;
+    damagesTold_.emplace(text);
+    report("the save " + (path_ ? path_->string() : std::string("db.sqlite")) + " " +
+           std::string(text));
 }
 
 void Database::lostWrite(std::string_view reason) {

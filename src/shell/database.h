@@ -10,6 +10,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,13 @@ public:
         int failuresAtStart_;
     };
 
+    /// True while an open scope's transaction was already ended by SQLite after a failure.
+    bool transactionLost() const { return db_.transactionLost(); }
+
+    /// Tells the player, once per text, of a value in the save that the game cannot use and
+    /// has set aside or refused.
+    void damaged(std::string_view text);
+
     /// Statements that failed on this connection so far.
     int failures() const { return failures_; }
 
@@ -97,6 +105,8 @@ public:
 
 private:
     DatabaseLoad place(const std::filesystem::path& save, const DatabasePaths& paths);
+    /// Moves what stands under the save's name aside and begins a new game.
+    DatabaseLoad setAside(const DatabasePaths& paths, std::string_view why);
     bool copyShipped(const std::filesystem::path& save, const DatabasePaths& paths);
     enum class Health { sound, damaged, unavailable };
     Health check();
@@ -114,6 +124,7 @@ private:
     Gate gate_;
     int failures_ = 0;
     bool failureReported_ = false;
+    std::set<std::string, std::less<>> damagesTold_;
 };
 
 } // namespace wobbletrek

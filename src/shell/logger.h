@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace wobbletrek {
@@ -19,8 +20,12 @@ public:
 
     bool enabled() const { return enabled_; }
 
-    /// One line, flushed. Callers never pass bound values, tokens or secrets.
+    /// One line, flushed, with its control characters written as escapes. Callers never pass
+    /// bound values, tokens or secrets.
     void log(std::string_view text) const;
+
+    /// `text` with each control character and backslash written as an escape (`\x1b`, `\n`).
+    static std::string printable(std::string_view text);
 
 private:
     bool enabled_;

@@ -66,6 +66,13 @@ void ServerTime::answered(const HttpResponse& response) {
     }
     log("time --> RESPONSE TIME: " + response.body);
     if (const auto time = parseServerTime(response)) {
+        const UnixSeconds device = clock_.unixSeconds();
+        if (*time < device - SERVER_TIME_WINDOW || *time > device + SERVER_TIME_WINDOW) {
+            log(fmt::format("time --> Refused: {} lies more than {} days from the device's "
+                            "clock ({})",
+                            *time, SERVER_TIME_WINDOW / (24 * 3600), device));
+            return;
+        }
         serverOffset_ = *time - seconds();
         log(fmt::format("time --> Init Time = {}", *serverOffset_));
     }

@@ -17,6 +17,11 @@ namespace wobbletrek {
 /// How a time is read back: as UTC, or as the local wall clock counted as if it were UTC.
 enum class TimeForm { utc, local };
 
+/// How far the server's time may lie from the device's clock and still be believed. A phone's
+/// clock may be set wrong by hand, but not by years; an answer beyond this is no time at all,
+/// and believed it would move the daily reward out of reach for good.
+inline constexpr UnixSeconds SERVER_TIME_WINDOW = 2 * 366 * 24 * 3600;
+
 /// The largest body taken for a time: the last second of the year 9999.
 inline constexpr UnixSeconds LATEST_SERVER_TIME = 253'402'300'799;
 

@@ -108,6 +108,15 @@ TEST(Drive, RefusesBadOptionsWithOneLine) {
         EXPECT_EQ(outcome.status, 2) << words[1];
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
+    // What is no settings file stops the start the same way, whatever it would cost to read.
+    for (const std::string& settings : {scratch.path().string(), std::string("/dev/zero")}) {
+        const Outcome outcome = run(
+            {DRIVE_PROGRAM, "--data", (scratch.path() / "data").string(), "--settings", settings},
+            scratch.path());
+        EXPECT_NE(outcome.status, 0) << settings;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("wobbletrek-drive: " + settings + ": ", 0), 0u) << outcome.err;
+    }
 }
 
 } // namespace

@@ -26,8 +26,9 @@ TEST_P(MonkeySeed, PlaysAtRandomWithoutAReportAndLeavesAWayBackToTheTitle) {
     EXPECT_NE(outcome.out.find(": ok, "), std::string::npos) << outcome.out;
 }
 
-// Eight seeds in a row: android and ios, new and rich saves, with and without the sandbox.
-INSTANTIATE_TEST_SUITE_P(EveryPairing, MonkeySeed, testing::Range(1, 9));
+// Eight seeds in a row: android and ios, new and rich saves, with and without the sandbox; then
+// two on a hostile save, one offline as an Android phone and one with the sandbox as an iPhone.
+INSTANTIATE_TEST_SUITE_P(EveryPairing, MonkeySeed, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 11, 14));
 
 // The back key on the title closes the game, and seed 1 finds it in its first move: the monkey
 // must go on playing for all of its moves instead.

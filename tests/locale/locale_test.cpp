@@ -40,6 +40,7 @@ const std::vector<std::string> FIXED_KEYS{"alerts_confirm_unlock_header",
                                           "credits_font",
                                           "credits_soundfont",
                                           "number_thousands_separator",
+                                          "leaderboard_alone_text",
                                           "button_text_buy",
                                           "button_text_circular_help",
                                           "button_text_circular_options",
@@ -323,7 +324,7 @@ TEST_F(Locales, EveryLanguageHasTheSameKeysAndPlaceholders) {
 }
 
 TEST_F(Locales, EveryKeyTheGameAsksForIsThere) {
-    ASSERT_EQ(FIXED_KEYS.size(), 114u);
+    ASSERT_EQ(FIXED_KEYS.size(), 115u);
     auto wanted = FIXED_KEYS;
     const auto families = familyKeys();
     wanted.insert(wanted.end(), families.begin(), families.end());

@@ -195,6 +195,45 @@ TEST_F(FriendsTest, ACacheOfTheWrongShapeGivesWhatCanBeRead) {
     const auto first = parseFriendsCache(cases[0].text);
     EXPECT_EQ((*first)[0].score, -1);
     EXPECT_TRUE((*first)[0].pilots.empty());
+
+    // Times no clock shows are none, so the friend is asked about again.
+    const auto stamps = parseFriendsCache(
+        R"([{"id":"11","scoreTimestamp":1e300,"unlockTimestamp":-5,"sharingTimestamp":99999999999,
+             "achievementsTimestamp":1780000000,"pictureTimestamp":-1e300}])");
+    ASSERT_TRUE(stamps && stamps->size() == 1);
+    EXPECT_FALSE((*stamps)[0].scoreTimestamp);
+    EXPECT_FALSE((*stamps)[0].unlockTimestamp);
+    EXPECT_FALSE((*stamps)[0].sharingTimestamp);
+    EXPECT_EQ((*stamps)[0].achievementsTimestamp, 1'780'000'000);
+    EXPECT_FALSE((*stamps)[0].pictureTimestamp);
+
+    // A cache holds each friend once, and no more friends than the game keeps.
+    std::string many = "[";
+    for (std::size_t i = 0; i < MAX_FRIENDS + 10; ++i)
+        many += fmt::format(R"({{"id":"{}"}},{{"id":"{}"}},)", i, i);
+    many.back() = ']';
+    EXPECT_EQ(parseFriendsCache(many)->size(), MAX_FRIENDS);
+}
+
+TEST_F(FriendsTest, AListLongerThanAnyPlayersIsReadUpToTheCap) {
+    friendsPage = R"({"data":[)";
+    for (std::size_t i = 0; i < MAX_FRIENDS + 100; ++i)
+        friendsPage += fmt::format(R"({{"id":"{}","name":"F{}","installed":true}},)", i, i % 7);
+    friendsPage += R"({"id":"0","name":"again","installed":true}]})";
+    start();
+    logIn();
+    // A reply this long takes the sandbox's thread a while on a loaded machine.
+    ASSERT_TRUE(runUntil([&] { return friends.cache().size() == MAX_FRIENDS; }, 120'000));
+    runFor(2000);
+    EXPECT_EQ(friends.cache().size(), MAX_FRIENDS);
+    // The first friends of the list are kept, each once, with the name first seen.
+    std::map<std::string, std::string> names;
+    for (const auto& known : friends.cache())
+        names[known.id] = known.name;
+    EXPECT_EQ(names.size(), MAX_FRIENDS);
+    EXPECT_EQ(names["0"], "F0");
+    EXPECT_TRUE(names.contains(std::to_string(MAX_FRIENDS - 1)));
+    EXPECT_FALSE(names.contains(std::to_string(MAX_FRIENDS)));
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 #include "progress/configuration.h"
 #include "progress/migration.h"
 #include "save_folder.h"
+#include "support/failing_disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <limits>
 
 namespace wobbletrek {
@@ -331,7 +334,21 @@ TEST(DatabaseStep, LaterVersionsAreLeftAsTheyAre) {
 
 /// Runs the boot step on a copy of the fixture while the n-th write fails, or the process dies
 /// at it, and gives the save as the next start finds it.
-enum class Fault { fail, kill };
+enum class Fault { fail, kill, diskWrite, diskFull, diskSync };
+
+/// The disk's fault that stands for each of the last three.
+std::optional<testing::DiskFault> diskFault(Fault fault) {
+    switch (fault) {
+    case Fault::diskWrite:
+        return testing::DiskFault::ioError;
+    case Fault::diskFull:
+        return testing::DiskFault::full;
+    case Fault::diskSync:
+        return testing::DiskFault::syncError;
+    default:
+        return std::nullopt;
+    }
+}
 
 struct Outcome {
     std::string save;
@@ -371,6 +388,15 @@ Outcome startWithFault(const OldSave& old, Fault fault, int n) {
         int status = 0;
         ::waitpid(child, &status, 0);
         reached = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    } else if (const auto onDisk = diskFault(fault)) {
+        // The disk itself fails the n-th write or sync, and SQLite ends the transaction.
+        testing::FailingDisk disk(*onDisk);
+        disk.failAt(n);
+        {
+            Start start{folder};
+            start.run();
+        }
+        reached = disk.failed();
     } else {
         Start start{folder};
         start.database.setGate(gate);
@@ -400,12 +426,19 @@ TEST(DatabaseStep, AnUpgradeCutShortAtAnyWriteLeavesTheSaveBeforeOrAfter) {
         const Outcome after = startWithFault(old, Fault::fail, 1 << 30);
         ASSERT_NE(before.save, after.save);
 
-        for (const Fault fault : {Fault::fail, Fault::kill}) {
+        for (const Fault fault :
+             {Fault::fail, Fault::kill, Fault::diskWrite, Fault::diskFull, Fault::diskSync}) {
+            SCOPED_TRACE(static_cast<int>(fault));
             // The repairs that follow the upgrade are a step of their own: cut short, they
             // leave the upgraded save, which the next start repairs.
             std::optional<std::string> upgraded;
+            // The disk's writes are many: CI tries a spread of them, the whole sweep all.
+            const char* sweep = std::getenv("WOBBLETREK_WRITE_SWEEP");
+            const int stride =
+                diskFault(fault) && !(sweep && std::string_view(sweep) == "all") ? 5 : 1;
             int n = 1;
-            for (;; ++n) {
+            int tried = 0;
+            for (;; n += stride, ++tried) {
                 const Outcome cut = startWithFault(old, fault, n);
                 if (!cut.reached)
                     break;
@@ -424,7 +457,13 @@ TEST(DatabaseStep, AnUpgradeCutShortAtAnyWriteLeavesTheSaveBeforeOrAfter) {
                     EXPECT_EQ(cut.queue, after.queue) << n;
                 }
             }
-            EXPECT_GT(n, 30) << "the upgrade makes many writes";
+            if (diskFault(fault))
+                EXPECT_GT(n, 5) << "the upgrade writes and syncs the disk";
+            else
+                EXPECT_GT(n, 30) << "the upgrade makes many writes";
+            if (diskFault(fault))
+                std::cout << old.fixture << ", " << testing::faultName(*diskFault(fault)) << ": "
+                          << tried << " positions tried\n";
         }
     }
 }

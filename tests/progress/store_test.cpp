@@ -1,7 +1,10 @@
 #include "save_fixture.h"
 #include "shell/parameters.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace wobbletrek {
 namespace {
@@ -145,6 +148,65 @@ TEST(StoreBuyable, OnlyTheFirstLockedTierIsOffered) {
         maxi = maxi || item.id == p::STORE_POWERS_MAXI_STAR;
     }
     EXPECT_TRUE(maxi);
+}
+
+TEST(StoreDamaged, EndlessChainsAndPricesBeyondAnyCreditAreNotForSaleAndSaidOnce) {
+    SaveFixture save;
+    const auto set = [&](std::string_view column, std::int64_t value, int id) {
+        save.database.exec(fmt::format("UPDATE store SET {} = ? WHERE id = ?", column),
+                           {value, std::int64_t{id}});
+    };
+    // The star's tiers come round to themselves; the shield's first two need each other.
+    set("depend", p::STORE_POWERS_NITRO_STAR, p::STORE_POWERS_MAXI_STAR);
+    set("depend", p::STORE_POWERS_POWER_SHIELD, p::STORE_POWERS_MAXI_SHIELD);
+    set("price", std::numeric_limits<std::int64_t>::max(), p::STORE_PILOTS_AGNES);
+    set("price", std::numeric_limits<std::int64_t>::min(), p::STORE_POWERS_MAXI_MAGNET);
+    set("price", std::numeric_limits<std::int64_t>::min(), p::STORE_BONUS_FASTREPAIR);
+    save.database.exec("UPDATE levels SET price = ? WHERE world_id = 1 AND level_id = 3",
+                       {std::numeric_limits<std::int64_t>::min()});
+    save.store.init();
+    save.store.update();
+    save.gamestate.setCredit(MAX_CREDIT);
+
+    for (const int id :
+         {p::STORE_POWERS_MAXI_STAR, p::STORE_POWERS_NITRO_STAR, p::STORE_POWERS_MAXI_SHIELD,
+          p::STORE_PILOTS_AGNES, p::STORE_POWERS_MAXI_MAGNET}) {
+        EXPECT_FALSE(save.store.unlockItem(id)) << id;
+        EXPECT_EQ(save.status(id), p::ST_LOCKED) << id;
+    }
+    EXPECT_FALSE(save.store.buyItem(p::STORE_BONUS_FASTREPAIR));
+    EXPECT_EQ(save.store.getLevelPrice(5), std::nullopt);
+    EXPECT_FALSE(save.store.unlockLevel(5));
+    EXPECT_EQ(save.gamestate.getCredit(), MAX_CREDIT);
+    for (const auto& item : save.store.getBuyableItems()) {
+        EXPECT_NE(item.id, p::STORE_POWERS_MAXI_STAR);
+        EXPECT_NE(item.id, p::STORE_PILOTS_AGNES);
+    }
+    // The rest of the store sells as before; a grant still reaches the end of a damaged chain.
+    EXPECT_TRUE(save.store.unlockItem(p::STORE_POWERS_MAXI_CLOAK));
+    EXPECT_TRUE(save.store.unlockItem(p::STORE_POWERS_POWER_SHIELD, true));
+
+    const std::string said = save.errors.str();
+    for (const std::string_view line : {"go round in a loop", "beyond any credit"}) {
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+    }
+}
+
+TEST(StoreDamaged, ACreditBeyondAnyPlayStaysWithinBounds) {
+    SaveFixture save;
+    save.gamestate.setCredit(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(save.gamestate.getCredit(), MAX_CREDIT);
+    EXPECT_EQ(save.row("credit"), std::to_string(MAX_CREDIT));
+    save.gamestate.setCredit(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(save.gamestate.getCredit(), 0);
+    // A coin pack on a full purse keeps the purse full and the receipt.
+    save.gamestate.setCredit(MAX_CREDIT);
+    save.store.purchase(p::STORE_COIN_PACK7);
+    ASSERT_TRUE(save.alerts.open());
+    save.alerts.answer(1);
+    save.runtime.settle();
+    EXPECT_EQ(save.gamestate.getCredit(), MAX_CREDIT);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "engine/system/files.h"
 #include "shell/database.h"
 #include "shell/logger.h"
+#include "support/failing_disk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +99,26 @@ TEST_F(DatabaseTest, ADamagedSaveIsSetAsideAndANewOneBegins) {
         EXPECT_EQ(readWhole(aside), bytes) << "each damaged file is kept, none overwritten";
         EXPECT_NE(errors_.str().find("damaged"), std::string::npos);
         ++n;
+    }
+}
+
+TEST_F(DatabaseTest, APipeOrAFolderUnderTheSavesNameIsSetAsideAndANewGameBegins) {
+    for (const bool pipe : {true, false}) {
+        fs::remove_all(root_ / "documents");
+        fs::create_directories(root_ / "documents");
+        if (pipe)
+            ASSERT_EQ(::mkfifo(save().c_str(), 0600), 0);
+        else
+            fs::create_directories(save());
+        errors_.str("");
+        Database db(folders_, logger_, errors_);
+        EXPECT_EQ(db.loadDB(PATHS), DatabaseLoad::replacedDamaged) << pipe;
+        EXPECT_EQ(version(db), "1.2.2");
+        const auto aside = fs::symlink_status(root_ / "documents/db.sqlite.damaged");
+        EXPECT_EQ(pipe ? fs::is_fifo(aside) : fs::is_directory(aside), true);
+        const std::string said = errors_.str();
+        EXPECT_NE(said.find("is not a file"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
 }
 
@@ -196,6 +219,47 @@ TEST_F(DatabaseTest, ACommitThatFailsIsALostWriteToo) {
     EXPECT_NE(errors_.str().find("could not be written"), std::string::npos);
 }
 
+// SQLite rolls the whole transaction back by itself when a write fails on the disk; the
+// statements after it must not then run on their own and be kept.
+TEST_F(DatabaseTest, AScopeHitByAFailingDiskKeepsNoneOfItsStatements) {
+    for (const auto fault :
+         {testing::DiskFault::ioError, testing::DiskFault::full, testing::DiskFault::syncError}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(testing::faultName(fault)) + " at " + std::to_string(n));
+            fs::remove(save());
+            testing::FailingDisk disk(fault);
+            Database db(folders_, logger_, errors_);
+            db.loadDB(PATHS);
+            disk.failAt(n);
+            bool committed = false;
+            {
+                Database::Transaction scope(db);
+                // Rows large enough to take pages of their own, so the journal is written
+                // between the statements.
+                for (const char* name : {"a", "b", "c", "d"})
+                    db.exec("INSERT INTO configuration VALUES (?, ?)",
+                            {std::string(name), std::string(5000, 'x')});
+                committed = scope.commit();
+            }
+            disk.failAt(0);
+            const auto kept =
+                db.query("SELECT name FROM configuration WHERE name != 'version'").size();
+            EXPECT_EQ(kept, committed ? 4U : 0U);
+            EXPECT_FALSE(db.transactionLost());
+            // The connection goes on: the next scope is kept.
+            {
+                Database::Transaction next(db);
+                db.exec("INSERT INTO configuration VALUES ('e', 1)");
+                EXPECT_TRUE(next.commit());
+            }
+            EXPECT_EQ(db.query("SELECT name FROM configuration WHERE name = 'e'").size(), 1U);
+            if (!disk.failed())
+                break;
+            ASSERT_LT(n, 60);
+        }
+    }
+}
+
 TEST_F(DatabaseTest, WithoutAConnectionNothingRuns) {
     Database db(folders_, logger_, errors_);
     EXPECT_EQ(db.loadDB({.resourcePath = "app/database/db.sqlite"}), DatabaseLoad::failed);
@@ -212,6 +276,13 @@ TEST(LoggerTest, PrintsOnlyWhenOnAndCutsLongLines) {
     on.log(std::string(1000, 'a'));
     on.log(std::string(1001, 'b'));
     EXPECT_EQ(out.str(), std::string(1000, 'a') + "\n" + std::string(1000, 'b') + "\n");
+
+    // What came from outside cannot steer the terminal nor forge a line.
+    out.str("");
+    on.log(
+        "time --> RESPONSE TIME: \x1b[2J\x1b]0;owned\x07 1\r\nDATABASE OPEN\t\\x1b \x7f\xc3\xa9");
+    EXPECT_EQ(out.str(), "time --> RESPONSE TIME: \\x1b[2J\\x1b]0;owned\\x07 1\\r\\nDATABASE "
+                         "OPEN\\t\\\\x1b \\x7f\xc3\xa9\n");
 }
 
 } // namespace

@@ -203,5 +203,33 @@ TEST_F(NetManagerTest, ServerTimeAnswersOnlyOnceTheServerHasAndAsksAgainUntilThe
                 1);
 }
 
+TEST_F(NetManagerTest, AServerTimeFarFromTheDevicesClockIsRefusedAndSaid) {
+    // The server answers from the rig's clock; the device's own clock is set apart from it.
+    const UnixSeconds server = clock.unixSeconds();
+    const struct {
+        double deviceSeconds;
+        bool believed;
+    } cases[] = {
+        {static_cast<double>(server), true},
+        {static_cast<double>(server - 300 * 24 * 3600), true},
+        {static_cast<double>(server - 3100LL * 365 * 24 * 3600) + 1e9, false},
+        {static_cast<double>(server + 3 * 366 * 24 * 3600), false},
+        {static_cast<double>(server - 3 * 366 * 24 * 3600), false},
+    };
+    for (const auto& [deviceSeconds, believed] : cases) {
+        SCOPED_TRACE(deviceSeconds);
+        VirtualClock device{deviceSeconds * 1000, runtime};
+        std::vector<std::string> lines;
+        ServerTime time(runtime, net, device,
+                        [&](std::string_view line) { lines.emplace_back(line); });
+        time.init();
+        runFor(4 * net.interval());
+        EXPECT_EQ(time.getTime(TimeForm::utc).has_value(), believed);
+        const bool refused = std::ranges::any_of(
+            lines, [](const std::string& line) { return line.starts_with("time --> Refused"); });
+        EXPECT_EQ(refused, !believed);
+    }
+}
+
 } // namespace
 } // namespace wobbletrek

@@ -143,6 +143,9 @@ void Driver::execute(const Command& command) {
     else if (verb == "state") {
         expectWords(words, 1, 1, "state");
         answerLine(state(engine_));
+    } else if (verb == "pixel") {
+        expectWords(words, 3, 3, "pixel X Y");
+        pixel({number(words[1], "X"), number(words[2], "Y")});
     } else if (verb == "legibility") {
         expectWords(words, 1, 1, "legibility");
         const nlohmann::json found = legibility(engine_);
@@ -343,6 +346,19 @@ void Driver::shot(const Words& words) {
         throw Failure(fmt::format("cannot write {}", words[1]));
 }
 
+void Driver::pixel(Vec2 at) {
+    const auto picture = engine_.capture();
+    if (!picture)
+        throw Failure("there is no renderer to draw the screen with");
+    const Vec2 place = engine_.viewport().toPixels(at);
+    const int x = static_cast<int>(std::floor(place.x)), y = static_cast<int>(std::floor(place.y));
+    if (x < 0 || y < 0 || x >= picture->width || y >= picture->height)
+        throw Failure("the point is off the screen");
+    const auto start = static_cast<std::size_t>((y * picture->width + x) * 4);
+    answerLine(nlohmann::json::array(
+        {picture->rgba[start], picture->rgba[start + 1], picture->rgba[start + 2]}));
+}
+
 void Driver::compare(const Words& words) {
     expectWords(words, 1, 1, "compare");
     Renderer* renderer = engine_.renderer();
@@ -356,13 +372,20 @@ void Driver::compare(const Words& words) {
     renderer->setOptions(chosen);
     const auto drawn = engine_.capture();
     int worst = 0;
-    std::size_t differing = 0;
+    std::size_t differing = 0, at = 0;
     for (std::size_t i = 0; i < reference->rgba.size() && i < drawn->rgba.size(); ++i) {
         const int apart = std::abs(int(reference->rgba[i]) - int(drawn->rgba[i]));
-        worst = std::max(worst, apart);
+        if (apart > worst) {
+            worst = apart;
+            at = i / 4;
+        }
         differing += apart > 0 ? 1 : 0;
     }
-    answerLine({{"worst", worst}, {"differing", differing}, {"bytes", drawn->rgba.size()}});
+    const auto width = std::size_t(std::max(drawn->width, 1));
+    answerLine({{"worst", worst},
+                {"at", {at % width, at / width}},
+                {"differing", differing},
+                {"bytes", drawn->rgba.size()}});
 }
 
 void Driver::bench(const Words& words) {

@@ -43,6 +43,8 @@ private:
     /// The menu's title page stands, where the back key closes the game.
     bool onTitle() const;
     void shot(const Words& words);
+    /// The colour drawn at a point of the content area.
+    void pixel(Vec2 at);
     void compare(const Words& words);
     void bench(const Words& words);
     void answerLine(const nlohmann::json& line);

@@ -13,6 +13,7 @@
 #include "online/friends.h"
 #include "online/graph_client.h"
 #include "online/twitter.h"
+#include "shell/logger.h"
 #include "shell/time.h"
 #include "shell/translation.h"
 
@@ -40,6 +41,7 @@ enum class Reader : std::uint8_t {
     settings,
     localeLine,
     date,
+    logLine,
     count,
 };
 
@@ -118,6 +120,13 @@ void read(Reader reader, std::string_view text) {
             // A malformed file is refused with a message; that is the answer wanted.
         }
         break;
+    case Reader::logLine: {
+        // Whatever reaches the log, it prints as one line of plain characters.
+        const std::string shown = Logger::printable(text);
+        for (const char c : shown)
+            require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+        break;
+    }
     case Reader::localeLine:
         (void)parseLocaleLine(text);
         break;

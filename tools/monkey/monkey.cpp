@@ -48,7 +48,7 @@ public:
             if (!awaitSettings())
                 return fail("the sandbox wrote no settings");
         }
-        if (plan_.save == Save::rich && !makeRich())
+        if (plan_.save != Save::fresh && !makeRich())
             return verdict_;
         if (!monkeyAround())
             return verdict_;
@@ -164,7 +164,7 @@ private:
         auto drive = start(0);
         if (!reachTitle(*drive, 0, "the first start") || !close(*drive, 0, "the first start"))
             return false;
-        if (!enrich(folder_ / "data" / "db.sqlite"))
+        if (!enrich(folder_ / "data" / "db.sqlite", plan_.save == Save::hostile))
             return fail("cannot write the rich rows into the save"), false;
         return true;
     }
@@ -235,14 +235,18 @@ private:
 Plan planFor(long seed, int actions) {
     return {.seed = seed,
             .device = seed % 2 == 1 ? "android" : "ios",
-            .save = (seed / 2) % 2 == 1 ? Save::rich : Save::fresh,
+            .save = (seed / 2) % 2 == 0   ? Save::fresh
+                    : (seed / 8) % 2 == 1 ? Save::hostile
+                                          : Save::rich,
             .sandbox = (seed / 4) % 2 == 1,
             .actions = actions};
 }
 
 std::string describe(const Plan& plan) {
-    return fmt::format("{} {} save{}", plan.device, plan.save == Save::rich ? "rich" : "new",
-                       plan.sandbox ? ", sandbox" : "");
+    const char* save = plan.save == Save::rich      ? "rich"
+                       : plan.save == Save::hostile ? "hostile"
+                                                    : "new";
+    return fmt::format("{} {} save{}", plan.device, save, plan.sandbox ? ", sandbox" : "");
 }
 
 Verdict play(const Plan& plan, const Setup& setup) {

@@ -6,7 +6,7 @@
 
 namespace wobbletrek::monkey {
 
-enum class Save { fresh, rich };
+enum class Save { fresh, rich, hostile };
 
 /// What a seed plays as; the seed alone decides it, so that a seed repeats.
 struct Plan {

@@ -29,15 +29,32 @@ UPDATE achievements_status SET percentComplete = 40 WHERE id IN (12, 17);
 COMMIT;
 )";
 
-} // namespace
+/// What a damaged or tampered save may hold on top: a credit at the largest whole number, two
+/// tiers that need each other, and prices no credit reaches or below nothing.
+constexpr const char* HOSTILE_ROWS = R"(
+BEGIN;
+UPDATE configuration SET value = '9223372036854775807' WHERE name = 'credit';
+UPDATE store SET depend = 34 WHERE id = 33;
+UPDATE store SET depend = 33 WHERE id = 34;
+UPDATE store SET price = 9223372036854775807 WHERE id = 203;
+UPDATE store SET price = -9223372036854775808 WHERE id IN (53, 43);
+UPDATE levels SET price = -9223372036854775808 WHERE world_id = 1 AND level_id = 14;
+COMMIT;
+)";
 
-bool enrich(const std::filesystem::path& save) {
+bool apply(const std::filesystem::path& save, const char* rows) {
     sqlite3* db = nullptr;
     bool done = sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                sqlite3_exec(db, RICH_ROWS, nullptr, nullptr, nullptr) == SQLITE_OK;
+                sqlite3_exec(db, rows, nullptr, nullptr, nullptr) == SQLITE_OK;
     done = sqlite3_changes(db) > 0 && done;
     sqlite3_close(db);
     return done;
+}
+
+} // namespace
+
+bool enrich(const std::filesystem::path& save, bool hostile) {
+    return apply(save, RICH_ROWS) && (!hostile || apply(save, HOSTILE_ROWS));
 }
 
 } // namespace wobbletrek::monkey

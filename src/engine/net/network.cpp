@@ -6,6 +6,7 @@
 #include "engine/system/url.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -219,7 +220,12 @@ Network::Id Network::start(std::unique_ptr<Transfer> transfer) {
     if (transfer->kind == TransferKind::download) {
         std::error_code error;
         std::filesystem::create_directories(transfer->target.parent_path(), error);
-        transfer->out = std::fopen(transfer->partial.c_str(), "wbx");
+        // What lands in the cache is the player's own, as private as the save.
+        const int fd = ::open(transfer->partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              PRIVATE_FILE_MODE);
+        transfer->out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (fd >= 0 && !transfer->out)
+            ::close(fd);
         if (!transfer->out) {
             answerLater(std::move(transfer),
                         {.error = "the file cannot be written", .isError = true});

@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -19,8 +21,6 @@ constexpr const char* LOCK_FILE = "instance.lock";
 constexpr const char* SOCKET_FILE = "instance.sock";
 /// The longest address that a later launch may hand over.
 constexpr std::size_t MOST_BYTES = 64 * 1024;
-/// How long the running game waits for a launch to finish writing its address.
-constexpr int READ_TIMEOUT_MS = 250;
 
 /// A socket's path must fit in a few dozen bytes; a longer one is reached through the folder's
 /// descriptor instead.
@@ -108,6 +108,8 @@ SingleInstance::SingleInstance(int lock, int listener, std::filesystem::path soc
     : lock_(lock), listener_(listener), socket_(std::move(socket)) {}
 
 SingleInstance::~SingleInstance() {
+    for (const Pending& held : pending_)
+        close(held.fd);
     if (listener_ >= 0) {
         close(listener_);
         unlink(socket_.c_str());
@@ -119,17 +121,35 @@ std::vector<std::string> SingleInstance::received() {
     std::vector<std::string> addresses;
     if (listener_ < 0)
         return addresses;
-    for (int fd; (fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-        const timeval timeout{.tv_sec = 0, .tv_usec = READ_TIMEOUT_MS * 1000};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        std::string address;
-        char buffer[4096];
-        for (ssize_t got;
-             address.size() < MOST_BYTES && (got = read(fd, buffer, sizeof buffer)) > 0;)
-            address.append(buffer, static_cast<std::size_t>(got));
-        close(fd);
-        addresses.push_back(std::move(address));
+    for (int fd; (fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+        if (pending_.size() >= MOST_PENDING) {
+            close(pending_.front().fd);
+            pending_.erase(pending_.begin());
+        }
+        pending_.push_back({.fd = fd, .address = {}});
     }
+    // Each connection gives what it has now; one that has ended hands its address over whole.
+    std::erase_if(pending_, [&](Pending& held) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(held.fd, buffer, sizeof buffer);
+            if (got > 0 && held.address.size() < MOST_BYTES) {
+                held.address.append(buffer, std::min(static_cast<std::size_t>(got),
+                                                     MOST_BYTES - held.address.size()));
+                continue;
+            }
+            if (got > 0)
+                continue; // past the longest address: the rest is read and dropped
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return false;
+            close(held.fd);
+            if (got == 0)
+                addresses.push_back(std::move(held.address));
+            return true;
+        }
+    });
     return addresses;
 }
 

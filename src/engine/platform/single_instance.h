@@ -21,15 +21,27 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    /// What later launches handed over since the last call, oldest first, without waiting.
+    /// What later launches finished handing over since the last call, oldest first. Never
+    /// waits: a launch still writing is read on by the next calls.
     std::vector<std::string> received();
+
+    /// The most hand-overs read at once; beyond it the oldest, which has said least of late, is
+    /// dropped, so that silent connections cannot hold the descriptors.
+    static constexpr std::size_t MOST_PENDING = 16;
 
 private:
     SingleInstance(int lock, int listener, std::filesystem::path socket);
 
+    /// A hand-over under way: its connection and what came so far.
+    struct Pending {
+        int fd;
+        std::string address;
+    };
+
     int lock_;
     int listener_;
     std::filesystem::path socket_;
+    std::vector<Pending> pending_;
 };
 
 } // namespace wobbletrek

@@ -132,7 +132,26 @@ bool Window::fullscreen() const {
 }
 
 void Window::toggleFullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The window manager is asked, and the window moved and sized as well: a screen without a
+    // window manager would leave it as it was.
+    if (fullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        if (windowed_) {
+            SDL_SetWindowSize(window_, windowed_->width, windowed_->height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        return;
+    }
+    PixelSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    windowed_ = size;
+    SDL_Rect screen;
+    const bool measured = SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0;
+    if (measured) {
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Window::raise() {

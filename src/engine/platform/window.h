@@ -72,6 +72,8 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowWatch> watch_;
     bool lostTold_ = false;
+    /// The window's size before it took the whole screen, to go back to.
+    std::optional<PixelSize> windowed_;
     /// A finger and the mouse it pretends to be must not count as two touches.
     bool mouseDown_ = false;
 };

@@ -38,6 +38,8 @@ constexpr int MASK_BAND = 64;
 /// The fewest pixels wholly inside a piece for which its inside is drawn apart from its edges:
 /// below it the extra quads cost more than the distance that they spare.
 constexpr double INSIDE_APART = 32 * 32;
+/// Programs made ahead in each of the first frames.
+constexpr int WARMED_A_FRAME = 2;
 /// How near a whole pixel an edge must lie to be taken as on it, in pixels.
 constexpr double ON_PIXEL = 1e-3;
 
@@ -362,9 +364,6 @@ struct Renderer::Impl {
         glSamplerParameteri(enlarging, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(enlarging, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-        for (const Features& features : choosable()) {
-            programFor(features);
-        }
         screen = screenTarget();
     }
 
@@ -542,8 +541,10 @@ struct Renderer::Impl {
         // Opaque but for its masks.
         const bool opaque =
             state.alpha >= 1 && state.blend == BlendMode::normal && batch.texture == white;
+        // Not a textured one: cut, the software renderer samples its sharp texels up to a few
+        // levels apart.
         if (options.specialise && piece.kind == 0 && strokePixels == 0 && radius < ON_PIXEL &&
-            std::abs(t.b) < TINY && std::abs(t.c) < TINY) {
+            std::abs(t.b) < TINY && std::abs(t.c) < TINY && batch.texture == white) {
             splitInside(quad, pixels, {padX * ppx, padY * ppy}, target,
                         opaque && batch.maskCount == 0, parts);
         } else {
@@ -940,7 +941,10 @@ struct Renderer::Impl {
                     continue;
                 }
                 // Wide quads in bands, so that a gap in front hides only its own band's rows.
-                const int band = right - left > 2 * MASK_BAND ? MASK_BAND : to - from;
+                // A textured quad is left out whole or kept whole: cut, the software renderer
+                // samples its sharp texels up to a few levels apart.
+                const bool textured = batch.texture != white;
+                const int band = right - left > 2 * MASK_BAND && !textured ? MASK_BAND : to - from;
                 std::vector<std::array<Vertex, 4>> parts;
                 for (int start = from; start < to; start += band) {
                     const int end = std::min(start + band, to);
@@ -951,7 +955,7 @@ struct Renderer::Impl {
                     }
                     const double l = band == to - from ? left : std::max(left, double(start + x0));
                     const double r = band == to - from ? right : std::min(right, double(end + x0));
-                    const double b2 = cut < r1 ? double(cut) : low;
+                    const double b2 = cut < r1 && !textured ? double(cut) : low;
                     if (l == left && r == right && b2 == low) {
                         parts.push_back({v[0], v[1], v[2], v[3]});
                         continue;
@@ -1019,7 +1023,7 @@ struct Renderer::Impl {
         glViewport(0, 0, target.size.width, target.size.height);
         if (clear) {
             glDisable(GL_SCISSOR_TEST);
-            if (!warmed) {
+            if (warmed < int(choosable().size())) {
                 warm();
             }
             glClearColor(0, 0, 0, target.opaque ? 1 : 0);
@@ -1157,8 +1161,8 @@ struct Renderer::Impl {
         return *program;
     }
 
-    /// The programs that the game's scenes draw with, made before the first frame; any other is
-    /// made when first needed. Each costs the software renderer about half a MiB of code.
+    /// The programs that the game's scenes draw with, made in the first frames (warm); any other
+    /// is made when first needed. Each costs the software renderer about half a MiB of code.
     std::vector<Features> choosable() const {
         if (!options.specialise) {
             std::vector<Features> all;
@@ -1186,11 +1190,14 @@ struct Renderer::Impl {
         return all;
     }
 
-    /// Draws one pixel with every program, blended and (where it may be) not, before the first
-    /// frame: a software renderer builds the code of a program's pixels at its first draw, which
-    /// would otherwise fall in whichever frame first shows such a piece. The frame clears it.
+    /// Makes the next few programs of choosable() and draws one pixel with each, blended and
+    /// (where it may be) not, before a frame that clears it: a software renderer builds the code
+    /// of a program's pixels at its first draw, which would otherwise fall in whichever frame
+    /// first shows such a piece. A few a frame, so that the first frame comes soon; all are made
+    /// long before the title page shows, and a program needed sooner is made when it is.
     void warm() {
-        warmed = true;
+        const std::vector<Features> all = choosable();
+        const auto next = std::min(all.size(), std::size_t(warmed + WARMED_A_FRAME));
         std::array<Vertex, 4> quad{};
         const std::array<std::array<float, 2>, 4> at{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
         for (std::size_t i = 0; i < quad.size(); ++i) {
@@ -1215,7 +1222,8 @@ struct Renderer::Impl {
             glBindTexture(GL_TEXTURE_2D, white);
         }
         setBlend(BlendMode::normal);
-        for (const Features& features : choosable()) {
+        for (; std::size_t(warmed) < next; ++warmed) {
+            const Features& features = all[std::size_t(warmed)];
             const Program& program = programFor(features);
             program.use();
             glUniform2f(program.target(), float(target.size.width), float(target.size.height));
@@ -1285,7 +1293,8 @@ struct Renderer::Impl {
     FrameStats current;
     FrameStats last;
     std::uint64_t frame = 0;
-    bool warmed = false;
+    /// The programs of choosable() made and drawn with so far.
+    int warmed = 0;
 };
 
 Renderer::Renderer(GlContext& context, Size content, LineRasteriser text, RendererOptions options)

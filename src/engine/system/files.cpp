@@ -70,13 +70,16 @@ bool writeAll(int fd, std::string_view contents) {
     return true;
 }
 
-void makeFolder(const std::filesystem::path& folder, std::optional<mode_t> mode) {
+void makeFolder(const std::filesystem::path& folder, mode_t mode) {
     std::error_code error;
+    // A folder that is there already is the player's, with the mode the player gave it: it may
+    // be shared, and a link may lead anywhere.
+    const bool made = !std::filesystem::exists(std::filesystem::symlink_status(folder, error));
     std::filesystem::create_directories(folder, error);
     if (error)
         throw DataFolderError("cannot make the data folder " + folder.string() + ": " +
                               error.message());
-    if (mode && ::chmod(folder.c_str(), *mode) != 0)
+    if (made && ::chmod(folder.c_str(), mode) != 0)
         throw DataFolderError("cannot protect the data folder " + folder.string() + ": " +
                               reason(errno));
     // Proving it writable now spares the player a game whose progress silently goes nowhere. A
@@ -92,7 +95,7 @@ void makeFolder(const std::filesystem::path& folder, std::optional<mode_t> mode)
 
 void prepareDataFolders(const FolderRoots& roots) {
     makeFolder(roots.documents, PRIVATE_FOLDER_MODE);
-    makeFolder(roots.temporary, std::nullopt);
+    makeFolder(roots.temporary, PRIVATE_FOLDER_MODE);
 }
 
 std::optional<std::string> writeWhole(const std::filesystem::path& path, std::string_view contents,

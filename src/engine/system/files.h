@@ -24,8 +24,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Makes the documents folder (0700) and the temporary folder, and proves both writable; a full
-/// disk passes. Throws DataFolderError naming the folder and the reason.
+/// Makes the documents and the temporary folder, each private (0700) when the game makes it,
+/// and proves both writable; a full disk passes. Throws DataFolderError naming the folder and
+/// the reason.
 void prepareDataFolders(const FolderRoots& roots);
 
 /// Writes `contents` to a temporary name in the same folder, syncs it, renames it over `path` and

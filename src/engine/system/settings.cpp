@@ -2,10 +2,15 @@
 
 #include "engine/system/files.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 #include <system_error>
 
@@ -31,13 +36,22 @@ std::optional<Number> parsed(const std::optional<std::string>& value) {
     return result;
 }
 
+/// Settings are a few tables deep; a name nested deeper than this is no setting of the game's.
+constexpr int MAX_DEPTH = 16;
+/// The shipped example is a few kilobytes; anything this large is not a settings file.
+constexpr std::size_t MAX_BYTES = 1 << 20;
+
 void flatten(const toml::table& table, const std::string& prefix, std::string_view source,
-             Settings& settings) {
+             Settings& settings, int depth = 1) {
     for (const auto& [key, node] : table) {
         const std::string name =
             prefix.empty() ? std::string(key.str()) : prefix + "." + std::string(key.str());
         if (const auto* inner = node.as_table()) {
-            flatten(*inner, name, source, settings);
+            if (depth >= MAX_DEPTH)
+                throw errorAt(
+                    source, node.source(),
+                    fmt::format("a name nested more than {} deep is no setting", MAX_DEPTH));
+            flatten(*inner, name, source, settings, depth + 1);
         } else if (const auto* text = node.as_string()) {
             settings.set(name, text->get());
         } else if (const auto* whole = node.as_integer()) {
@@ -63,10 +77,32 @@ Settings Settings::load(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return {};
-    const auto text = readWhole(path);
-    if (!text)
-        throw SettingsError(path.string() + ": cannot be read", 0);
-    return parse(*text, path.string());
+    if (std::filesystem::is_directory(path, error))
+        throw SettingsError(path.string() + ": is a folder, not a settings file", 0);
+    // Read no more than a settings file could hold, whatever the path names.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw SettingsError(path.string() + ": cannot be read (" + std::strerror(errno) + ")", 0);
+    std::string text;
+    std::array<char, 16384> buffer{};
+    ssize_t got = 0;
+    while (text.size() <= MAX_BYTES && (got = ::read(fd, buffer.data(), buffer.size())) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    const int readError = got < 0 ? errno : 0;
+    ::close(fd);
+    if (readError != 0)
+        throw SettingsError(path.string() + ": cannot be read (" + std::strerror(readError) + ")",
+                            0);
+    if (text.size() > MAX_BYTES)
+        throw SettingsError(fmt::format("{}: is larger than {} KiB, too large for a settings file",
+                                        path.string(), MAX_BYTES / 1024),
+                            0);
+    return parse(text, path.string());
 }
 
 Settings Settings::parse(std::string_view text, std::string_view source) {

@@ -66,13 +66,15 @@ SqlRow readRow(sqlite3_stmt* statement) {
 } // namespace
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), savepoints_(std::exchange(other.savepoints_, 0)) {}
+    : db_(std::exchange(other.db_, nullptr)), savepoints_(std::exchange(other.savepoints_, 0)),
+      lost_(std::exchange(other.lost_, false)) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         savepoints_ = std::exchange(other.savepoints_, 0);
+        lost_ = std::exchange(other.lost_, false);
     }
     return *this;
 }
@@ -99,6 +101,7 @@ void SqliteDatabase::close() {
         sqlite3_close_v2(db_);
     db_ = nullptr;
     savepoints_ = 0;
+    lost_ = false;
 }
 
 SqlOutcome SqliteDatabase::outcome(int code) const {
@@ -119,12 +122,32 @@ SqlOutcome SqliteDatabase::exec(std::string_view sql, std::span<const SqlValue> 
 
 std::vector<SqlRow> SqliteDatabase::query(std::string_view sql, std::span<const SqlValue> values,
                                           SqlOutcome* result) {
-    std::vector<SqlRow> rows;
     SqlOutcome ignored;
     SqlOutcome& out = result ? *result : ignored;
+    auto rows = run(sql, values, out, false);
+    watchTransaction();
+    return rows;
+}
+
+void SqliteDatabase::watchTransaction() {
+    if (!db_ || savepoints_ == 0)
+        lost_ = false;
+    else if (sqlite3_get_autocommit(db_) != 0)
+        lost_ = true;
+}
+
+std::vector<SqlRow> SqliteDatabase::run(std::string_view sql, std::span<const SqlValue> values,
+                                        SqlOutcome& out, bool control) {
+    std::vector<SqlRow> rows;
     out = {};
     if (!db_) {
         out = {.ok = false, .code = SQLITE_MISUSE, .error = "no database is open"};
+        return rows;
+    }
+    if (lost_ && !control) {
+        out = {.ok = false,
+               .code = SQLITE_ABORT,
+               .error = "the transaction was rolled back after an earlier failure"};
         return rows;
     }
     const char* next = sql.data();
@@ -187,7 +210,9 @@ std::string SqliteDatabase::lastError() const {
 
 SqlTransaction::SqlTransaction(SqliteDatabase& db)
     : db_(db), name_("wobbletrek_" + std::to_string(db.savepoints_ + 1)) {
-    if (db_.exec("SAVEPOINT " + name_))
+    // Inside a transaction that is already gone a new scope could only begin another one.
+    SqlOutcome begun;
+    if (!db_.lost_ && (db_.run("SAVEPOINT " + name_, {}, begun, true), begun.ok))
         ++db_.savepoints_;
     else
         state_ = State::failed;
@@ -200,11 +225,14 @@ SqlTransaction::~SqlTransaction() {
 bool SqlTransaction::commit() {
     if (state_ != State::open)
         return committed();
-    if (!db_.exec("RELEASE SAVEPOINT " + name_)) {
+    SqlOutcome released;
+    if (db_.lost_ || (db_.run("RELEASE SAVEPOINT " + name_, {}, released, true), !released.ok)) {
         rollback();
         return false;
     }
     --db_.savepoints_;
+    // A commit that fails may leave the transaction open or end it; only the outermost tells.
+    db_.watchTransaction();
     state_ = State::committed;
     return true;
 }
@@ -212,10 +240,16 @@ bool SqlTransaction::commit() {
 void SqlTransaction::rollback() {
     if (state_ != State::open)
         return;
-    // Rolling back to a savepoint keeps it open; releasing it then ends it.
-    db_.exec("ROLLBACK TO SAVEPOINT " + name_);
-    db_.exec("RELEASE SAVEPOINT " + name_);
+    // Rolling back to a savepoint keeps it open; releasing it then ends it. A transaction that
+    // SQLite has already rolled back has no savepoint left to go back to.
+    db_.watchTransaction();
+    if (!db_.lost_) {
+        SqlOutcome ignored;
+        db_.run("ROLLBACK TO SAVEPOINT " + name_, {}, ignored, true);
+        db_.run("RELEASE SAVEPOINT " + name_, {}, ignored, true);
+    }
     --db_.savepoints_;
+    db_.watchTransaction();
     state_ = State::rolledBack;
 }
 

@@ -71,11 +71,21 @@ public:
     /// The text of the last error of this connection.
     std::string lastError() const;
 
+    /// True while a scope is open whose transaction SQLite has already ended by itself (an I/O
+    /// error or a full disk rolls the whole transaction back). Until the outermost scope ends,
+    /// every statement is refused: run outside any transaction, it would be kept on its own.
+    bool transactionLost() const { return lost_; }
+
 private:
     friend class SqlTransaction;
     SqlOutcome outcome(int code) const;
+    std::vector<SqlRow> run(std::string_view sql, std::span<const SqlValue> values, SqlOutcome& out,
+                            bool control);
+    /// Notes a scope whose transaction is gone, and forgets it once no scope is open.
+    void watchTransaction();
     sqlite3* db_ = nullptr;
     int savepoints_ = 0;
+    bool lost_ = false;
 };
 
 /// A scope whose statements all count or none: a savepoint, so scopes nest. Left without

@@ -19,6 +19,7 @@ constexpr double BAR_HEAD_START = 0.001;
 constexpr double BAR_LENGTH_SHARE = 1 / 1.5;
 constexpr double BAR_THICKNESS_SHARE = 1.0 / 100;
 constexpr double BAR_HEIGHT_SHARE = 47.0 / 50;
+constexpr double GROOVE_ALPHA = 0.8;
 
 Group& layer(Group& view) {
     return view.add<Group>();
@@ -72,8 +73,21 @@ BootScene::BootScene(Group& view, Services& services, const StepList& steps)
 
     bar_.setReferencePoint(ReferencePoint::centerLeft);
     bar_.setPosition(centre.x - bar_.getWidth() / 2, height * BAR_HEIGHT_SHARE);
+    // The bar fills a rounded groove with an ink rim, so that the wait reads as a bar from the
+    // first step on.
+    const double thick = bar_.getHeight(), rim = thick;
+    Rect& groove =
+        display.newRoundedRect(barLayer_, centre.x - bar_.getWidth() / 2 - rim,
+                               height * BAR_HEIGHT_SHARE - thick / 2 - rim,
+                               bar_.getWidth() + 2 * rim, thick + 2 * rim, thick / 2 + rim);
+    groove.setColor(Color{29, 23, 51});
+    groove.setStrokeColor(Color{255, 248, 231});
+    groove.setStrokeWidth(thick / 3);
+    barLayer_.insert(1, groove);
+    groove_ = groove;
     bar_.setXScale(BAR_START_SCALE);
     bar_.setTransparency(0);
+    groove.setTransparency(0);
 
     // Before the database step, whose fresh copy would hide it.
     facts_.firstInstall = !canRead(engine.folders(), SAVE_FILE);
@@ -134,12 +148,16 @@ void BootScene::endIntro() {
     }
     video_.reset();
     bar_.setTransparency(1);
+    if (Rect* groove = groove_.get())
+        groove->setTransparency(GROOVE_ALPHA);
     updateProgressBar();
 }
 
 void BootScene::showImageAndBar() {
     image_.setTransparency(1);
     bar_.setTransparency(1);
+    if (Rect* groove = groove_.get())
+        groove->setTransparency(GROOVE_ALPHA);
 }
 
 void BootScene::processBootStep() {

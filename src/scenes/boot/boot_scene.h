@@ -63,6 +63,7 @@ private:
     Weak<Video> video_;
     Image& image_;
     Rect& bar_;
+    Weak<Rect> groove_;
     BootFacts facts_;
     std::vector<BootStep> steps_;
     int done_ = 0;

@@ -9,6 +9,8 @@
 #include "shell/parameters.h"
 #include "shell/utils.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -187,9 +189,14 @@ void loadConfiguration(Services& s) {
     state.setSimulationLevel(asInt(stored.read(SIMULATION)));
     state.setSimulationSelected(asInt(stored.read(SIMULATION_SELECTED)));
     // Without a row these are only written: the game state keeps its own start values.
-    if (const auto credit = stored.stored(CREDIT))
+    if (const auto credit = stored.stored(CREDIT)) {
+        if (*credit < 0 || *credit > MAX_CREDIT)
+            s.database.damaged(fmt::format("held a credit of {} coins, which no play gives; it "
+                                           "was set to {}",
+                                           *credit,
+                                           std::clamp<std::int64_t>(*credit, 0, MAX_CREDIT)));
         state.setCredit(*credit);
-    else
+    } else
         stored.writeDefault(CREDIT);
     if (const auto pilot = stored.stored(SELECTED_PILOT))
         state.setSelectedPilot(asInt(*pilot));

@@ -105,6 +105,7 @@ bool saveRunOutcome(const RunOutcome& outcome, ProgressAccess progress) {
         return true;
     transaction.rollback();
     progress.gamestate.setCredit(credit);
+    progress.gamestate.loadCrystals();
     progress.scoreboard.loadHighscores();
     return false;
 }

@@ -31,9 +31,10 @@ constexpr Color GREEN{0, 255, 0};
 constexpr Color RED{255, 0, 0};
 constexpr double BACKDROP_ALPHA = 0.9;
 constexpr double SHADE_ALPHA = 0.5;
-/// Shares of the height where the corner blocks set their figures, clear of the captions above.
+/// The share of the height at which the corner blocks set their figures, clear of the captions.
 constexpr double VALUE_Y = 0.12;
-constexpr double BEST_Y = 0.2;
+/// And of their best lines under them.
+constexpr double BEST_Y = 0.19;
 constexpr double SKY_DARKENING = 0.75;
 constexpr double ACTION_SIZE = 84;
 constexpr double SHARE_SIZE = 32;
@@ -342,7 +343,7 @@ void ResultsPage::buildCentre() {
     ShadowText& caption =
         words.newText(*scoreBlock_, words.getLocalizedString("gameover_score_text"), 16);
     caption.setColor(GOLD);
-    caption.setY(-0.075 * H);
+    caption.setY(-0.088 * H);
     score_ = &words.newText(*scoreBlock_, "0", 32);
     score_->setY(0.02 * H);
     scoreBest_ = &words.newText(*scoreBlock_, "", 12);
@@ -490,12 +491,12 @@ void ResultsPage::updateCoins(double n) {
 void ResultsPage::updateTotal(double credit) {
     const double m = hudMargin(content_.height);
     credit_->setText(credit);
-    placeRight(*credit_, content_.width - 2 * m, 0.175 * content_.height);
+    placeRight(*credit_, content_.width - 2 * m, BEST_Y * content_.height);
     const Box shown = credit_->contentBounds();
     const double side = shown.height;
     coinIcon_->setXScale(side / 36);
     coinIcon_->setYScale(side / 36);
-    coinIcon_->setPosition(shown.left - m - side / 2, 0.175 * content_.height);
+    coinIcon_->setPosition(shown.left - m - side / 2, BEST_Y * content_.height);
 }
 
 void ResultsPage::updateProgress(double p) {
@@ -604,7 +605,7 @@ void ResultsPage::animate() {
     updateCoins(0);
     distanceBest_->setText(services_.translation.getLocalizedString("gameover_best_text") + " " +
                            numberText(board.getBestScore(BOARD_CLASSIC, DISTANCE_TYPE)));
-    placeLeft(*distanceBest_, 2 * hudMargin(content_.height), 0.175 * content_.height);
+    placeLeft(*distanceBest_, 2 * hudMargin(content_.height), BEST_Y * content_.height);
     updateTotal(static_cast<double>(services_.gamestate.getCredit()));
     score_->setText(score(v, scene.records().achievementVars.starPowerUsed));
     scoreBest_->setText(services_.translation.getLocalizedString("gameover_best_text") + " " +

@@ -27,6 +27,12 @@ constexpr Paint GOLD = newGradient({255, 255, 0}, {255, 200, 0});
 /// The header's top, and the widest it may be, as shares of the screen.
 constexpr double HEADER_TOP = 0.05;
 constexpr double HEADER_MOST_WIDTH = 0.825;
+/// The tip's plate reaches this share of the caption's height round its words.
+constexpr double PLATE_PADDING = 0.3;
+constexpr double PLATE_OPACITY = 0.5;
+/// The tip's lines stand this share of a line's height apart: with their deep shadows any
+/// closer and one line's tails touch the next one's heads.
+constexpr double LINE_STEP = 0.8;
 
 } // namespace
 
@@ -177,7 +183,8 @@ SuggestionHeader::SuggestionHeader(Display& display, Group& parent, Translation&
 
 int SuggestionHeader::lines() const {
     const Group* group = group_.get();
-    return group ? std::max(0, group->numChildren() - 1) : 0;
+    // All but the plate and the caption.
+    return group ? std::max(0, group->numChildren() - 2) : 0;
 }
 
 void SuggestionHeader::update() {
@@ -207,10 +214,19 @@ void SuggestionHeader::update() {
                 line.setColor(WHITE);
                 makeLegible(line);
                 line.setY(0.75 * caption.getHeight() +
-                          static_cast<double>(n) * 0.575 * line.getHeight());
+                          static_cast<double>(n) * LINE_STEP * line.getHeight());
             }
         }
     }
+    // A dark plate under the tip: the top of the screen is bright sky on some levels, at
+    // any hour.
+    const Box words = group->contentBounds();
+    const double pad = PLATE_PADDING * caption.getHeight();
+    Rect& plate = display_.newRoundedRect(*group, words.left - 2 * pad, words.top - pad,
+                                          words.width + 4 * pad, words.height + 2 * pad, 2 * pad);
+    plate.setColor(WORDS_INK);
+    plate.setTransparency(PLATE_OPACITY);
+    group->insert(1, plate);
     const double W = display_.contentWidth(), H = display_.contentHeight();
     const Box bounds = group->contentBounds();
     if (bounds.width > 0)

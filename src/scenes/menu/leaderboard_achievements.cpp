@@ -18,7 +18,7 @@ constexpr Color FACEBOOK_BLUE{60, 90, 200};
 constexpr Color TWITTER_CYAN{40, 190, 240};
 constexpr Color BAR_GREEN{90, 210, 60};
 constexpr double ICON_SHARE = 0.9;
-constexpr double DESCRIPTION_SPACING = 0.8;
+constexpr double DESCRIPTION_SPACING = 0.92;
 
 Paint tierPaint(const AchievementTier& tier) {
     const Color c = tier.color;

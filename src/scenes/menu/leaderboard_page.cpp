@@ -297,6 +297,16 @@ void FriendTab::populate() {
         if (list[k].isPlayer)
             player = position;
     }
+    // Alone on the board while logged out: the empty panel says how friends come onto it.
+    if (!shared_.withFacebook && position <= 1) {
+        Services& s = shared_.services;
+        ShadowText& hint =
+            shared_.text(group, s.translation.getLocalizedString("leaderboard_alone_text"), 14);
+        hint.setColor(WHITE);
+        LeaderboardShared::fit(hint, 0.85 * shared_.geometry.width);
+        hint.setPosition(shared_.geometry.width / 2, 1.6 * r);
+        plateUnder(s.engine.display(), hint, {.alpha = 0.65, .padX = 10, .padY = 1});
+    }
     const double height = position * r;
     built(group, height, 0);
     playerY = player ? playerOffset(height, (*player - 0.5) * r, room()) : 0;

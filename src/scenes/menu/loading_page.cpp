@@ -15,7 +15,7 @@ constexpr double SPINNER_ALPHA = 0.85;
 constexpr double SPIN_TURNS = 100;
 constexpr double SPIN_TIME = 500000;
 constexpr double TIP_SHADOW = 0.75;
-constexpr double LINE_SPACING = 0.75;
+constexpr double LINE_SPACING = 0.92;
 constexpr double CAPTION_SIZE = 18;
 
 } // namespace

@@ -26,7 +26,7 @@ constexpr Color YELLOW{255, 255, 0};
 constexpr double SLIDE_DISTANCE = 1.475;
 constexpr double SIDE_SCALE = 0.5;
 constexpr double TITLE_SIZE = 20;
-constexpr double TITLE_STEP = 0.65;
+constexpr double TITLE_STEP = 0.8;
 constexpr double TITLE_ROOM = 0.9;
 constexpr double TAG_Y = BLOCK_SIZE * 0.25;
 constexpr double CHECK_SIZE = 64;

@@ -49,7 +49,7 @@ constexpr double LINE_Y = PRICE_Y + 20;
 constexpr double BUTTONS_Y = B * 0.39;
 constexpr double PILOT_PRICE_Y = B * 0.2;
 constexpr double FIGURE_SCALE = 0.5;
-constexpr double STAT_SPACING = 0.9;
+constexpr double STAT_SPACING = 1.0;
 /// The longest bar a pilot's figure gives, in bar units.
 constexpr double STAT_TRACK_UNITS = 10;
 
@@ -517,7 +517,7 @@ private:
             bars_.push_back({&bar, mine.stat(stat), stat});
             y += label.getHeight() * STAT_SPACING;
         }
-        stats_->setY(-B * 0.03);
+        stats_->setY(-B * 0.08);
         recolourBars();
     }
 
@@ -754,7 +754,7 @@ public:
             14);
         earning.setColor(GOLD);
         fitWidth(earning, 0.75, PICTURE_SIDE);
-        earning.setY(TITLE_Y + 28);
+        earning.setY(TITLE_Y + 33);
         // Gold on the pale picture reads on an ink plate.
         for (ShadowText* line : {&name, &earning}) {
             line->setShadowAlpha(0.9);

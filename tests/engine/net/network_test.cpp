@@ -220,6 +220,9 @@ TEST_F(NetworkTest, ADownloadAppearsOnlyWholeAndOnlyOn2xx) {
     EXPECT_FALSE(reply->isError) << reply->error;
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first last");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "a friend's picture is the player's own";
 
     reply.reset();
     network.download({.url = server.url("/missing")}, "pictures/friend.jpg", Folder::temporary,

@@ -5,8 +5,12 @@
 #include "engine/system/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace wobbletrek {
@@ -118,6 +122,40 @@ TEST_F(SingleInstanceTest, ALaterLaunchHandsItsAddressToTheFirst) {
     first.reset();
     EXPECT_FALSE(std::filesystem::exists(folder_ / "instance.sock"));
     EXPECT_TRUE(SingleInstance::claim(folder_));
+}
+
+/// A connection to the running game's socket, as a launch, or anyone, makes one.
+int connectTo(const std::filesystem::path& folder) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (folder / "instance.sock").c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+TEST_F(SingleInstanceTest, SilentOrSlowConnectionsNeverHoldUpAHandOver) {
+    auto first = SingleInstance::claim(folder_);
+    ASSERT_TRUE(first);
+    // Forty connections that say nothing, taken in as a frame would take them.
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i) {
+        silent.push_back(connectTo(folder_));
+        EXPECT_TRUE(first->received().empty());
+    }
+    // A launch that writes its address in two pieces: nothing of it counts until it ends.
+    const int slow = connectTo(folder_);
+    ASSERT_EQ(write(slow, "wobbletrek://de", 15), 15);
+    EXPECT_TRUE(first->received().empty());
+    EXPECT_TRUE(SingleInstance::handOver(folder_, "wobbletrek://quick"));
+    EXPECT_EQ(first->received(), std::vector<std::string>{"wobbletrek://quick"});
+    ASSERT_EQ(write(slow, "al?id=7", 7), 7);
+    close(slow);
+    EXPECT_EQ(first->received(), std::vector<std::string>{"wobbletrek://deal?id=7"});
+    // Only the newest few are held: a connection that ends without a word is a plain launch.
+    for (const int fd : silent)
+        close(fd);
+    EXPECT_LE(first->received().size(), SingleInstance::MOST_PENDING);
 }
 
 TEST_F(SingleInstanceTest, WorksInAFolderWhosePathIsTooLongForASocket) {

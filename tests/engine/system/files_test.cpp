@@ -35,6 +35,7 @@ TEST_F(FilesTest, DocumentsArePrivateAndFilesReadBackWhole) {
     prepareDataFolders(roots);
     ::umask(oldMask);
     EXPECT_EQ(modeOf(roots.documents), 0700u);
+    EXPECT_EQ(modeOf(roots.temporary), 0700u) << "the cache holds friends' pictures";
 
     ASSERT_TRUE(files.write("db.sqlite", Folder::documents, std::string("a\0b", 3)));
     ASSERT_TRUE(files.write("cache/friends.json", Folder::temporary, "{}"));
@@ -48,6 +49,17 @@ TEST_F(FilesTest, DocumentsArePrivateAndFilesReadBackWhole) {
     EXPECT_TRUE(files.remove("db.sqlite", Folder::documents));
     EXPECT_FALSE(files.exists("db.sqlite", Folder::documents));
     EXPECT_EQ(files.read("db.sqlite", Folder::documents), std::nullopt);
+}
+
+TEST_F(FilesTest, AFolderThatIsThereKeepsItsModeThroughALinkToo) {
+    // A shared folder, as the system's temporary one is, and a link to it.
+    std::filesystem::create_directories(scratch / "shared");
+    ASSERT_EQ(::chmod((scratch / "shared").c_str(), 01777), 0);
+    std::filesystem::create_symlink(scratch / "shared", scratch / "link");
+    prepareDataFolders({.resources = roots.resources,
+                        .documents = scratch / "shared",
+                        .temporary = scratch / "link"});
+    EXPECT_EQ(modeOf(scratch / "shared"), 01777u);
 }
 
 TEST_F(FilesTest, RefusesNamesOutsideTheFolderAndTheResourceFolder) {

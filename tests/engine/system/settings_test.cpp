@@ -59,6 +59,36 @@ TEST(Settings, AMalformedFileNamesItsLine) {
     }
 }
 
+TEST(Settings, WhatIsNoSettingsFileIsRefusedInOneLine) {
+    testing::ScratchFolder scratch;
+    std::string deep = "a";
+    for (int i = 0; i < 20000; ++i)
+        deep += ".a";
+    std::ofstream(scratch / "deep.toml") << deep << " = 1\n";
+    std::ofstream(scratch / "large.toml") << "# " << std::string(2 << 20, 'x') << "\n";
+    std::filesystem::create_directories(scratch / "folder.toml");
+    const struct {
+        std::filesystem::path path;
+        std::string_view says;
+    } cases[] = {
+        {scratch / "deep.toml", "nested"},
+        {scratch / "large.toml", "too large"},
+        {"/dev/zero", "too large"},
+        {scratch / "folder.toml", "is a folder"},
+    };
+    for (const auto& [path, says] : cases) {
+        try {
+            Settings::load(path);
+            ADD_FAILURE() << "accepted: " << path;
+        } catch (const SettingsError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.find(path.string()), 0u) << message;
+            EXPECT_NE(message.find(says), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
+        }
+    }
+}
+
 TEST(Settings, AMissingFileIsNoSettingsAndAFileIsRead) {
     testing::ScratchFolder scratch;
     EXPECT_TRUE(Settings::load(scratch / "settings.toml").empty());

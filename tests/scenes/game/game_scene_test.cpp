@@ -206,7 +206,8 @@ TEST_F(GameSceneTest, EachAttemptShowsTheNextSuggestionAndCountsItInTheSave) {
     const std::vector<std::string> lines =
         utils::split(services_->translation.getLocalizedString(keys[0]), "\\n");
     ASSERT_EQ(header.lines(), static_cast<int>(lines.size()));
-    const auto& first = dynamic_cast<const ShadowText&>(header.group()->child(2));
+    // Under the plate and the caption.
+    const auto& first = dynamic_cast<const ShadowText&>(header.group()->child(3));
     EXPECT_EQ(first.getText(), lines[0]);
     // Its top centre a twentieth of the screen down.
     const Box shown = header.group()->contentBounds();

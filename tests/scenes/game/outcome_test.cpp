@@ -190,7 +190,8 @@ TEST(FirstArrival, LeavesItsFreeSkyModeToTheRestart) {
 TEST(FirstArrival, AFailedWriteAnywhereKeepsNothingOfIt) {
     // Level 3 writes only its unlock, its sky mode waiting for the restart; level 5 gives a
     // pilot and the larger team as well.
-    for (const auto& [level, writes] : {std::pair(3, 2), std::pair(5, 4)})
+    for (const auto& [arrival, writes] : {std::pair(3, 2), std::pair(5, 4)}) {
+        const int level = arrival;
         failEachWriteInTurn(
             [level](SaveFixture& fixture) {
                 return saveFirstArrival(*firstArrival(level, arrivalStateOf(fixture)),
@@ -209,6 +210,7 @@ TEST(FirstArrival, AFailedWriteAnywhereKeepsNothingOfIt) {
                         << failing;
             },
             writes);
+    }
 }
 
 } // namespace
