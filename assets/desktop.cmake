@@ -16,6 +16,31 @@ if(TARGET icons)
 endif()
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/images/Icon.svg" RENAME wobbletrek.svg
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
-install(FILES "${CMAKE_CURRENT_LIST_DIR}/desktop/org.wobbletrek.Wobbletrek.metainfo.xml"
+# The software centre's pictures are docs/images as the packager publishes them: the description
+# names them only when it is told where they are, for an address made up here would lead nowhere.
+set(WOBBLETREK_SCREENSHOTS_URL "" CACHE STRING
+    "Where docs/images is published, such as https://example.org/images (no screenshots if empty)")
+set(screenshots "")
+if(WOBBLETREK_SCREENSHOTS_URL)
+    set(screenshots "  <screenshots>\n")
+    foreach(shot IN ITEMS "title|The title page" "run|A run in flight" "levels|The level carousel"
+                          "store|The store, open on the pilots")
+        string(REPLACE "|" ";" shot "${shot}")
+        list(GET shot 0 name)
+        list(GET shot 1 caption)
+        if(name STREQUAL "title")
+            string(APPEND screenshots "    <screenshot type=\"default\">\n")
+        else()
+            string(APPEND screenshots "    <screenshot>\n")
+        endif()
+        string(APPEND screenshots "      <caption>${caption}</caption>\n"
+               "      <image type=\"source\" width=\"1280\" height=\"720\">"
+               "${WOBBLETREK_SCREENSHOTS_URL}/${name}.png</image>\n    </screenshot>\n")
+    endforeach()
+    string(APPEND screenshots "  </screenshots>\n")
+endif()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/desktop/org.wobbletrek.Wobbletrek.metainfo.xml.in"
+               "${PROJECT_BINARY_DIR}/desktop/org.wobbletrek.Wobbletrek.metainfo.xml" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/desktop/org.wobbletrek.Wobbletrek.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/desktop/wobbletrek.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")

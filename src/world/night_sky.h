@@ -1,5 +1,5 @@
 /// The stars and the moon of a dark sky: they come out as the sky's top darkens and fade again
-/// with the light, behind every figure and in front of the far ridge.
+/// with the light, behind every figure, the ridges and the clouds.
 #pragma once
 
 #include "engine/display/display.h"
@@ -24,8 +24,9 @@ private:
     double shown_ = 0;
 };
 
-/// Where the night sky lies in the parallax world: deeper than every figure and the distant
-/// landmarks, nearer than the far ridge, so that the air thins its light only a little.
-inline constexpr double NIGHT_SKY_DEPTH_SHARE = 0.32;
+/// Where the night sky lies in the parallax world: deeper than every figure, the far ridge and the
+/// deepest row of clouds (0.78 of the depth), so that no star or moon stands on a cloud or a peak;
+/// the thick air there leaves the stars fainter than on the band itself, but clear.
+inline constexpr double NIGHT_SKY_DEPTH_SHARE = 0.8;
 
 } // namespace wobbletrek

@@ -12,16 +12,12 @@
 namespace wobbletrek::journeys {
 namespace {
 
-TEST(Desktop, FullScreenTakesTheScreensShapeAsFarAsTheWidestContent) {
-    const struct {
-        const char* screen;
-        /// The bars that the content area leaves: none at 4:3; at 2.37:1, what lies beyond 2.2:1.
-        int leftBar;
-    } screens[] = {{"1600x1200x24", 0}, {"2560x1080x24", (2560 - 1080 * 22 / 10) / 2}};
-    for (const auto& each : screens) {
-        SCOPED_TRACE(each.screen);
+TEST(Desktop, FullScreenTakesTheScreensShapeWithNoBar) {
+    // 4:3 and 21:9, the narrowest screen and a wide one.
+    for (const char* shape : {"1600x1200x24", "2560x1080x24"}) {
+        SCOPED_TRACE(shape);
         const Scratch scratch;
-        const VirtualScreen screen(scratch, each.screen);
+        const VirtualScreen screen(scratch, shape);
         ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
         const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
         const std::filesystem::path data = scratch.path() / "data";
@@ -37,8 +33,7 @@ TEST(Desktop, FullScreenTakesTheScreensShapeAsFarAsTheWidestContent) {
         // The title page comes in over the first seconds: on a loaded machine, later.
         const auto filled = [&](const LitLines& lit) {
             return !lit.columns.empty() && lit.topBar() == 0 && lit.rows.back() &&
-                   std::abs(lit.leftBar() - each.leftBar) <= 1 &&
-                   lit.columns[lit.columns.size() - static_cast<std::size_t>(each.leftBar) - 2];
+                   lit.leftBar() == 0 && lit.columns.back();
         };
         LitLines lit = litLines(screen.name());
         for (int tries = 0; tries < 60 && !filled(lit) && game.running(); ++tries) {
@@ -48,8 +43,7 @@ TEST(Desktop, FullScreenTakesTheScreensShapeAsFarAsTheWidestContent) {
         ASSERT_FALSE(lit.columns.empty());
         EXPECT_EQ(lit.topBar(), 0);
         EXPECT_TRUE(lit.rows.back());
-        // The scaled content's width is rounded to the pixel.
-        EXPECT_NEAR(lit.leftBar(), each.leftBar, 1);
+        EXPECT_EQ(lit.leftBar(), 0);
         EXPECT_TRUE(filled(lit));
         game.signal(SIGTERM);
         EXPECT_EQ(game.wait(20), 0) << game.err();

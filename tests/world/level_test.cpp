@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace wobbletrek {
@@ -306,7 +307,7 @@ TEST_F(LevelWorld, StarsComeOutAsTheSkyDarksAndFadeWithTheLight) {
     world.setCurrentTimeOffset(12, 0);
     EXPECT_EQ(world.nightSky()->shown(), 1);
     EXPECT_EQ(world.nightSky()->getTransparency(), 1);
-    // Deeper than the distant landmarks, so behind every figure, and nearer than the far ridge.
+    // Behind every strip, the far ridge included.
     world.createLevel(1, 1, 1);
     world.moveCamera({0, 0, -375});
     ParallaxWorld& parallax = world.parallax();
@@ -320,11 +321,37 @@ TEST_F(LevelWorld, StarsComeOutAsTheSkyDarksAndFadeWithTheLight) {
     for (const WorldObject* block : group(world, "level1")) {
         if (!block->created())
             continue;
-        if (block->z > 100 * 320) {
-            EXPECT_LT(place(block->displayObject()), stars);
-        } else {
-            EXPECT_GT(place(block->displayObject()), stars);
+        EXPECT_GT(place(block->displayObject()), stars);
+    }
+}
+
+TEST_F(LevelWorld, TheNightSkyLiesBehindEveryRowOfClouds) {
+    // The storm's deepest row stands nearer than the deepest of the cloudy kinds', and both are
+    // deeper than the far ridge.
+    for (const std::string_view condition : {"partly_cloudy", "mostly_cloudy", "thunderstorm"}) {
+        SCOPED_TRACE(condition);
+        weatherMode(condition);
+        World& world = makeWorld();
+        world.refreshWorld();
+        world.moveCamera({0, 0, -375});
+        ParallaxWorld& parallax = world.parallax();
+        const auto place = [&](const DisplayObject* object) {
+            for (int i = 1; i <= parallax.numChildren(); ++i)
+                if (&parallax.child(i) == object)
+                    return i;
+            return 0;
+        };
+        const auto clouds = group(world, "weather");
+        ASSERT_FALSE(clouds.empty());
+        std::set<double> rows;
+        for (const WorldObject* cloud : clouds) {
+            if (!cloud->created())
+                continue;
+            rows.insert(cloud->z);
+            EXPECT_GT(place(cloud->displayObject()), place(world.nightSky()));
         }
+        EXPECT_EQ(rows.size(), 3u);
+        world.removeSelf();
     }
 }
 

@@ -7,11 +7,13 @@
 namespace wobbletrek {
 
 inline constexpr double CONTENT_HEIGHT = 320;
-/// The narrowest and the widest shapes the content takes; a screen beyond them gets bars.
+/// The narrowest and the widest shapes the content takes; a screen beyond them gets bars. The
+/// widest lies past 32:9 (3.56), the widest screens sold, so that every real screen is filled;
+/// beyond it the menu's rows would spread so far apart that they no longer read as one page.
 inline constexpr double NARROWEST_SHAPE = 4.0 / 3.0;
-inline constexpr double WIDEST_SHAPE = 2.2;
+inline constexpr double WIDEST_SHAPE = 3.6;
 
-/// 320 units high and as wide as the screen's shape, kept between 4:3 and 2.2:1.
+/// 320 units high and as wide as the screen's shape, kept between 4:3 and 3.6:1.
 Size contentSize(PixelSize screen);
 
 /// Scales the content uniformly to fit the drawable and centres it.

@@ -1,3 +1,4 @@
+#include "engine/platform/viewport.h"
 #include "scenes/game/hud.h"
 #include "screen_fixture.h"
 
@@ -160,8 +161,9 @@ bool overlap(Box a, Box b) {
 }
 
 TEST(HudLayout, EveryElementIsWholeOnScreenAndClearOfTheOthersInEachWindowShape) {
-    // 4:3, 16:9 and 2.2:1, 320 units high.
-    for (const double width : {1024.0 / 768 * 320, 1280.0 / 720 * 320, 1584.0 / 720 * 320}) {
+    // 4:3, 16:9, 2.2:1 and the widest shape, 320 units high.
+    for (const double width :
+         {1024.0 / 768 * 320, 1280.0 / 720 * 320, 1584.0 / 720 * 320, WIDEST_SHAPE * 320}) {
         const Size content{width, 320};
         Runtime runtime;
         Folders folders{{WOBBLETREK_RESOURCES, WOBBLETREK_RESOURCES, WOBBLETREK_RESOURCES}};
