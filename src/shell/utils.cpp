@@ -106,9 +106,8 @@ std::string formatThousands(double number, std::string_view separator) {
 }
 
 std::string numberText(double number) {
-    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
-        return fmt::format("{:.0f}", number);
-    // Fourteen significant digits: the last bits of a sum never reach the screen.
+    // Fourteen significant digits for every number, whole ones included: the last bits of a sum
+    // never reach the screen, and a whole number below 10^14 still shows without a point.
     return fmt::format("{:.14g}", number);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/core/text.h"
 #include "shell/parameters.h"
+#include "shell/utils.h"
 
 #include <fmt/format.h>
 
@@ -356,7 +357,7 @@ ClockTime Weather::sunTime(sky::SunEvent event, const DateRecord& date, GeoPosit
     sky::SunTrace trace;
     if (logger.enabled())
         trace = [&logger](std::string_view name, double value) {
-            logger.log(fmt::format("{}{}", name, value));
+            logger.log(std::string(name) + utils::numberText(value));
         };
     return sky::sunTime(event, dayIndex(date), where.latitude, where.longitude, zoneHours, trace);
 }
@@ -452,11 +453,11 @@ ClockTime Weather::adaptedTime(std::optional<double> latitude, std::optional<dou
     if (logger.enabled()) {
         logger.log(fmt::format("SUNRISE AT: {}:{}", rise.hour, rise.min));
         logger.log(fmt::format("SUNSET AT: {}:{}", set.hour, set.min));
-        logger.log(fmt::format("dayDurationRatio: {} nightDurationRatio:{}", canonical.dayRatio,
-                               canonical.nightRatio));
-        logger.log(canonical.daytime
-                       ? fmt::format("è giorno e sono passate {} ore dall'alba", canonical.passed)
-                       : fmt::format("è notte sono passate {} ore dal tramonto", canonical.passed));
+        logger.log("dayDurationRatio: " + utils::numberText(canonical.dayRatio) +
+                   " nightDurationRatio:" + utils::numberText(canonical.nightRatio));
+        const std::string passed = utils::numberText(canonical.passed);
+        logger.log(canonical.daytime ? "è giorno e sono passate " + passed + " ore dall'alba"
+                                     : "è notte sono passate " + passed + " ore dal tramonto");
     }
     return sky::splitHours(canonical.hours);
 }

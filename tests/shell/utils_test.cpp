@@ -40,9 +40,25 @@ TEST(Utils, ReplaceAndNumbers) {
     EXPECT_EQ(*utils::formatThousands("1234.5", "."), "1.234.5");
     EXPECT_EQ(utils::formatThousands("12a", "."), std::nullopt);
     EXPECT_EQ(utils::formatThousands(1000000, "."), "1.000.000");
-    EXPECT_EQ(utils::numberText(1250), "1250");
-    EXPECT_EQ(utils::numberText(12.5), "12.5");
-    EXPECT_EQ(utils::numberText(0.1 + 0.2), "0.3");
+}
+
+TEST(Utils, NumberTextKeepsFourteenSignificantDigits) {
+    const std::pair<double, std::string_view> cases[] = {
+        {1250, "1250"},
+        {12.5, "12.5"},
+        {0.5, "0.5"},
+        {-1.5, "-1.5"},
+        {-40, "-40"},
+        {0.1 + 0.2, "0.3"},
+        {2.0 / 3, "0.66666666666667"},
+        {99999999999999, "99999999999999"},
+        {123456789012346, "1.2345678901235e+14"},
+        {1e20, "1e+20"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+    };
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(utils::numberText(number), text) << number;
 }
 
 TEST(Utils, GreyKeepsPerceivedLightness) {

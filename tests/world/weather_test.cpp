@@ -264,11 +264,11 @@ TEST_F(WeatherService, TheDayAndNightClockFollowsTheRealSun) {
     EXPECT_EQ(weather.getSunrise(), (ClockTime{5, 36}));
     EXPECT_EQ(weather.getSunset(), (ClockTime{20, 48}));
     EXPECT_EQ(weather.adaptedTime(std::nullopt, std::nullopt), (ClockTime{6, 45}));
-    // Each reckoning of the clock is written out, step by step.
+    // Each reckoning of the clock is written out, step by step, its numbers to fourteen digits.
     for (const char* line :
-         {"\nzenith= 90.8333", "\ndoty= 171\n", "\ncosH= ", "\nlocalT= 5.6", "\nSUNRISE AT: 5:36\n",
-          "\nSUNSET AT: 20:48\n", "\ndayDurationRatio: 0.9", " nightDurationRatio:1.0",
-          "\nè giorno e sono passate 0"}) {
+         {"\nzenith= 90.833333333333\n", "\ndoty= 171\n", "\ncosH= ", "\nlocalT= 5.6",
+          "\nSUNRISE AT: 5:36\n", "\nSUNSET AT: 20:48\n", "\ndayDurationRatio: 0.9",
+          " nightDurationRatio:1.0", "\nè giorno e sono passate 0"}) {
         SCOPED_TRACE(line);
         EXPECT_NE(lines.str().find(line), std::string::npos);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/display/display.h"
 #include "scenes/game/legible.h"
+#include "scenes/game/tuning.h"
 #include "shell/shadow_text.h"
 #include "shell/translation.h"
 
@@ -34,7 +35,11 @@ EscapeBanner::EscapeBanner(Display& display, Group& parent, Translation& transla
     group.insert(text);
     text.setColor(WHITE);
     makeLegible(text);
-    group.setPosition(display.contentWidth() / 2, display.contentHeight() - text.getHeight());
+    // On a screen as tall as 4:3 the idle mothership hangs lower against the words: there the
+    // plate drops to a margin above the bottom edge, clear of its spikes.
+    const double W = display.contentWidth(), H = display.contentHeight();
+    const double y = W / H <= 4.0 / 3 ? H - hudMargin(H) - height / 2 : H - text.getHeight();
+    group.setPosition(W / 2, y);
     group.setTransparency(0);
     group_ = Weak<Group>(group);
     text_ = Weak<ShadowText>(text);

@@ -25,6 +25,10 @@ constexpr double PLATE_OPACITY = 0.85;
 /// The empty part of the energy tube, in the ink of the outlines.
 constexpr Color TUBE{29, 23, 51};
 constexpr double TUBE_OPACITY = 0.55;
+/// The distance counter's plate, in the cream of the digits' own rim.
+constexpr Color DIGITS_PLATE{255, 248, 231};
+constexpr double DIGITS_PLATE_OPACITY = 0.75;
+constexpr double DIGITS_PLATE_PADDING = 0.12;
 /// How fast the energy glow fades, a frame at a time.
 constexpr double GLOW_FADE = 0.05 * (30.0 / parameters::GAME_FPS);
 constexpr double GLOW_GAIN = 0.075;
@@ -265,6 +269,14 @@ Hud::Hud(Display& display, Group& parent, int starTier, Callback<void(double)> e
         display, CounterOptions{.imgPath = "media/images/universal/counter/black", .digits = 5});
     placeTopLeft(*distance_, {2 * margin, 2 * margin});
     const Box distanceBox = distance_->contentBounds();
+    // The black digits stand on a pale plate, so that they read on a night sky as on a day one.
+    const double pad = DIGITS_PLATE_PADDING * distanceBox.height;
+    Rect& digitsPlate = display.newRoundedRect(
+        *group_, distanceBox.left - pad, distanceBox.top - pad, distanceBox.width + 2 * pad,
+        distanceBox.height + 2 * pad, distanceBox.height / 2 + pad);
+    digitsPlate.setColor(DIGITS_PLATE);
+    digitsPlate.setTransparency(DIGITS_PLATE_OPACITY);
+    group_->insert(group_->numChildren() - 1, digitsPlate);
 
     coins_ = &group_->add<Counter>(display,
                                    CounterOptions{.imgPath = "media/images/universal/counter/white",

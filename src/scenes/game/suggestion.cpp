@@ -47,7 +47,8 @@ SuggestionText::SuggestionText(Display& display, Group& parent, Translation& tra
 
 int SuggestionText::lines() const {
     const Group* group = group_.get();
-    return group ? group->numChildren() : 0;
+    // All but the plate.
+    return group ? std::max(0, group->numChildren() - 1) : 0;
 }
 
 void SuggestionText::setText(std::string_view text) {
@@ -79,6 +80,14 @@ void SuggestionText::setText(std::string_view text) {
         width = std::max(width, shown[n]->getWidth());
     }
     const double height = step * static_cast<double>(shown.size() - 1) + tallest;
+    // The same dark plate as the tip's: hints stand over pale sky and snow as well as over hills.
+    const Box words = group->localBounds();
+    const double pad = PLATE_PADDING * tallest;
+    Rect& plate = display_.newRoundedRect(*group, words.left - 2 * pad, words.top - pad,
+                                          words.width + 4 * pad, words.height + 2 * pad, 2 * pad);
+    plate.setColor(WORDS_INK);
+    plate.setTransparency(PLATE_OPACITY);
+    group->insert(1, plate);
     const double W = display_.contentWidth(), H = display_.contentHeight();
     group->scale(std::min({1.0, MOST_HEIGHT * H / height, MOST_WIDTH * W / width}));
     place();

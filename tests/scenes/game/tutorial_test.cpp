@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -319,7 +320,15 @@ TEST(TutorialTexts, FitEveryScreenInEveryLanguage) {
                 EXPECT_GE(box.left, 0) << n;
                 EXPECT_LE(box.right(), W) << n;
                 EXPECT_GE(box.top, 0) << n;
-                EXPECT_LE(box.height, 0.15 * H + 0.5) << n;
+                // The words, without the plate under them, keep to the cap.
+                const Group& group = *text.group();
+                double wordsTop = box.bottom(), wordsBottom = box.top;
+                for (int child = 2; child <= group.numChildren(); ++child) {
+                    const Box line = group.child(child).contentBounds();
+                    wordsTop = std::min(wordsTop, line.top);
+                    wordsBottom = std::max(wordsBottom, line.bottom());
+                }
+                EXPECT_LE(wordsBottom - wordsTop, 0.15 * H + 0.5) << n;
                 EXPECT_GT(text.group()->getXScale(), 0.6) << n << " would be too small to read";
             }
             EXPECT_TRUE(engine.missing().names().empty()) << *engine.missing().names().begin();
