@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 namespace wobbletrek::journeys {
@@ -71,27 +72,38 @@ TEST(Window, DestroyedByAnotherProgramItEndsAsIfClosedAndKeepsTheSave) {
     EXPECT_EQ(firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'quit_game'"), "1");
 }
 
-TEST(Window, ASecondLaunchHandsOverAndATermSignalEndsTheFirstCleanly) {
-    const Scratch scratch;
-    const VirtualScreen screen(scratch);
-    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
-    const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
-    const std::string data = (scratch.path() / "data").string();
+TEST(Window, ASecondLaunchHandsOverAndATermOrHangUpSignalEndsTheFirstCleanly) {
+    // A hang-up, the terminal gone, ends the game as a request to stop does.
+    for (const int stop : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
+        const Scratch scratch;
+        const VirtualScreen screen(scratch);
+        ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+        const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
+        const std::filesystem::path data = scratch.path() / "data";
 
-    Process first({GAME_PROGRAM, "--data", data, "--size", "640x360"}, scratch.path(), environment);
-    const Outcome found = run(
-        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Wobbletrek$"},
-        scratch.path(), environment);
-    ASSERT_EQ(found.status, 0) << "no window appeared: " << first.err();
+        Process first({GAME_PROGRAM, "--data", data.string(), "--size", "640x360", "--log"},
+                      scratch.path(), environment);
+        const Outcome found = run({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
+                                   "--name", "^Wobbletrek$"},
+                                  scratch.path(), environment);
+        ASSERT_EQ(found.status, 0) << "no window appeared: " << first.err();
 
-    const Outcome second =
-        run({GAME_PROGRAM, "--data", data, "wobbletrek://deal"}, scratch.path(), environment);
-    EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_TRUE(first.running());
+        const Outcome second = run({GAME_PROGRAM, "--data", data.string(), "wobbletrek://deal"},
+                                   scratch.path(), environment);
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_TRUE(first.running());
+        ASSERT_TRUE(std::filesystem::exists(data / "instance.sock"));
 
-    first.signal(SIGTERM);
-    EXPECT_EQ(first.wait(20), 0) << first.err();
-    EXPECT_EQ(first.err().find("wobbletrek:"), std::string::npos) << first.err();
+        first.signal(stop);
+        EXPECT_EQ(first.wait(20), 0) << first.err();
+        EXPECT_EQ(first.err().find("wobbletrek:"), std::string::npos) << first.err();
+        const std::string log = first.out();
+        const std::size_t last = log.rfind("EXIT SEQUENCE: ");
+        ASSERT_NE(last, std::string::npos) << log;
+        EXPECT_TRUE(log.substr(last).starts_with("EXIT SEQUENCE: end\n")) << log.substr(last);
+        EXPECT_FALSE(std::filesystem::exists(data / "instance.sock"));
+    }
 }
 
 TEST(Window, WithoutADisplayTheGameSaysSoInOneLine) {
