@@ -12,6 +12,17 @@
 namespace wobbletrek::journeys {
 namespace {
 
+/// Waits up to half a minute for the game's boot to reach its end, which its save records.
+bool bootedWithin(const std::filesystem::path& save, Process& game) {
+    const auto booted = [&] {
+        return firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'boot_game'") ==
+               "1";
+    };
+    for (int tries = 0; tries < 300 && !booted() && game.running(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return booted();
+}
+
 TEST(Window, OpensTakesAClickAndClosesCleanly) {
     const Scratch scratch;
     const VirtualScreen screen(scratch);
@@ -53,13 +64,7 @@ TEST(Window, DestroyedByAnotherProgramItEndsAsIfClosedAndKeepsTheSave) {
     ASSERT_EQ(found.status, 0) << "no window appeared: " << game.err();
     // Once the save stands, the window goes while the game draws into it.
     const std::filesystem::path save = data / "db.sqlite";
-    const auto booted = [&] {
-        return firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'boot_game'") ==
-               "1";
-    };
-    for (int tries = 0; tries < 300 && !booted() && game.running(); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(booted()) << game.err();
+    ASSERT_TRUE(bootedWithin(save, game)) << game.err();
     ASSERT_TRUE(game.running()) << game.err();
 
     // Destroys the window outright, with no request to the game first.
@@ -94,6 +99,8 @@ TEST(Window, ASecondLaunchHandsOverAndATermOrHangUpSignalEndsTheFirstCleanly) {
         EXPECT_EQ(second.status, 0) << second.err;
         EXPECT_TRUE(first.running());
         ASSERT_TRUE(std::filesystem::exists(data / "instance.sock"));
+        // The ending the exit names is known once the boot has gone its whole way.
+        ASSERT_TRUE(bootedWithin(data / "db.sqlite", first)) << first.err();
 
         first.signal(stop);
         EXPECT_EQ(first.wait(20), 0) << first.err();
