@@ -150,9 +150,13 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
         const PlateLook plate = plateFor(times(rank.color, 0.825));
         const double top = name_->contentBounds().bottom() + plate.padY + plate.outline + 1;
         const double bottom = r - m / 2 - plate.padY - plate.outline;
-        title.scale(std::min(title.getXScale(), (bottom - top) / title.getHeight()));
+        // A name of two lines can leave less room than the rank needs: it then shrinks to half
+        // and sits just under the name.
+        const double roomY = std::max(bottom - top, title.getHeight() * title.getYScale() / 2);
+        title.scale(std::min(title.getXScale(), roomY / title.getHeight()));
         const double half = title.contentBounds().height / 2;
-        placeLeft(title, textX, std::clamp(r * 0.62, top + half, bottom - half));
+        placeLeft(title, textX,
+                  std::clamp(r * 0.62, top + half, std::max(top + half, bottom - half)));
         plateUnder(s.engine.display(), title, plate);
     }
 
