@@ -415,6 +415,8 @@ void ResultsPage::buildBlocks() {
     if (const double wide = share.contentBounds().width; wide > room)
         share.scale(room / wide);
     share.setPosition(W / 2, H - share.contentBounds().height / 2 - m);
+    // The veil's grey is as light as the gold at its edge: an ink pill keeps the call clear of it.
+    plateUnder(display, share, {.alpha = 0.7, .padX = 6, .padY = 0});
 }
 
 Button& ResultsPage::makeAction(std::string name, std::string_view image, Action command) {

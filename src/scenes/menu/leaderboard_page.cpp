@@ -35,6 +35,7 @@ constexpr double STAR_SIZE = 64;
 constexpr double STAR_SCALE = 0.75;
 /// The height of a row that the score may take.
 constexpr double SCORE_SHARE = 0.4;
+constexpr double RANK_SHARE = 0.33;
 constexpr Size SHARE_SIZE{58, 24};
 constexpr double STATS_FONT = 8;
 constexpr double STATS_SPACING = 0.7;
@@ -150,13 +151,11 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
         const PlateLook plate = plateFor(times(rank.color, 0.825));
         const double top = name_->contentBounds().bottom() + plate.padY + plate.outline + 1;
         const double bottom = r - m / 2 - plate.padY - plate.outline;
-        // A name of two lines can leave less room than the rank needs: it then shrinks to half
-        // and sits just under the name.
-        const double roomY = std::max(bottom - top, title.getHeight() * title.getYScale() / 2);
-        title.scale(std::min(title.getXScale(), roomY / title.getHeight()));
+        // A name of several lines leaves little room: the rank still takes a third of the row.
+        const double tall = std::max(bottom - top, RANK_SHARE * r);
+        title.scale(std::min(title.getXScale(), tall / title.getHeight()));
         const double half = title.contentBounds().height / 2;
-        placeLeft(title, textX,
-                  std::clamp(r * 0.62, top + half, std::max(top + half, bottom - half)));
+        placeLeft(title, textX, std::max(top + half, std::min(r * 0.62, bottom - half)));
         plateUnder(s.engine.display(), title, plate);
     }
 
