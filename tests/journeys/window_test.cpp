@@ -6,10 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 namespace wobbletrek::journeys {
 namespace {
+
+/// Waits up to half a minute for the game's boot to reach its end, which its save records.
+bool bootedWithin(const std::filesystem::path& save, Process& game) {
+    const auto booted = [&] {
+        return firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'boot_game'") ==
+               "1";
+    };
+    for (int tries = 0; tries < 300 && !booted() && game.running(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return booted();
+}
 
 TEST(Window, OpensTakesAClickAndClosesCleanly) {
     const Scratch scratch;
@@ -52,13 +64,7 @@ TEST(Window, DestroyedByAnotherProgramItEndsAsIfClosedAndKeepsTheSave) {
     ASSERT_EQ(found.status, 0) << "no window appeared: " << game.err();
     // Once the save stands, the window goes while the game draws into it.
     const std::filesystem::path save = data / "db.sqlite";
-    const auto booted = [&] {
-        return firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'boot_game'") ==
-               "1";
-    };
-    for (int tries = 0; tries < 300 && !booted() && game.running(); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(booted()) << game.err();
+    ASSERT_TRUE(bootedWithin(save, game)) << game.err();
     ASSERT_TRUE(game.running()) << game.err();
 
     // Destroys the window outright, with no request to the game first.
@@ -71,27 +77,40 @@ TEST(Window, DestroyedByAnotherProgramItEndsAsIfClosedAndKeepsTheSave) {
     EXPECT_EQ(firstValue(save, "SELECT amount FROM statistics WHERE event_id = 'quit_game'"), "1");
 }
 
-TEST(Window, ASecondLaunchHandsOverAndATermSignalEndsTheFirstCleanly) {
-    const Scratch scratch;
-    const VirtualScreen screen(scratch);
-    ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
-    const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
-    const std::string data = (scratch.path() / "data").string();
+TEST(Window, ASecondLaunchHandsOverAndATermOrHangUpSignalEndsTheFirstCleanly) {
+    // A hang-up, the terminal gone, ends the game as a request to stop does.
+    for (const int stop : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
+        const Scratch scratch;
+        const VirtualScreen screen(scratch);
+        ASSERT_FALSE(screen.name().empty()) << "Xvfb did not start";
+        const std::vector<std::string> environment{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY"};
+        const std::filesystem::path data = scratch.path() / "data";
 
-    Process first({GAME_PROGRAM, "--data", data, "--size", "640x360"}, scratch.path(), environment);
-    const Outcome found = run(
-        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Wobbletrek$"},
-        scratch.path(), environment);
-    ASSERT_EQ(found.status, 0) << "no window appeared: " << first.err();
+        Process first({GAME_PROGRAM, "--data", data.string(), "--size", "640x360", "--log"},
+                      scratch.path(), environment);
+        const Outcome found = run({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
+                                   "--name", "^Wobbletrek$"},
+                                  scratch.path(), environment);
+        ASSERT_EQ(found.status, 0) << "no window appeared: " << first.err();
 
-    const Outcome second =
-        run({GAME_PROGRAM, "--data", data, "wobbletrek://deal"}, scratch.path(), environment);
-    EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_TRUE(first.running());
+        const Outcome second = run({GAME_PROGRAM, "--data", data.string(), "wobbletrek://deal"},
+                                   scratch.path(), environment);
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_TRUE(first.running());
+        ASSERT_TRUE(std::filesystem::exists(data / "instance.sock"));
+        // The ending the exit names is known once the boot has gone its whole way.
+        ASSERT_TRUE(bootedWithin(data / "db.sqlite", first)) << first.err();
 
-    first.signal(SIGTERM);
-    EXPECT_EQ(first.wait(20), 0) << first.err();
-    EXPECT_EQ(first.err().find("wobbletrek:"), std::string::npos) << first.err();
+        first.signal(stop);
+        EXPECT_EQ(first.wait(20), 0) << first.err();
+        EXPECT_EQ(first.err().find("wobbletrek:"), std::string::npos) << first.err();
+        const std::string log = first.out();
+        const std::size_t last = log.rfind("EXIT SEQUENCE: ");
+        ASSERT_NE(last, std::string::npos) << log;
+        EXPECT_TRUE(log.substr(last).starts_with("EXIT SEQUENCE: end\n")) << log.substr(last);
+        EXPECT_FALSE(std::filesystem::exists(data / "instance.sock"));
+    }
 }
 
 TEST(Window, WithoutADisplayTheGameSaysSoInOneLine) {

@@ -1,6 +1,7 @@
 #include "image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -118,6 +119,12 @@ Plan planFor(const Image& image) {
     return plan;
 }
 
+/// How one encoding deflates its rows.
+struct Deflate {
+    int filters;
+    int strategy;
+};
+
 int colourTypeOf(PngLayout layout) {
     switch (layout) {
     case PngLayout::grey:
@@ -144,7 +151,7 @@ void flushNothing(png_structp) {}
 /// Runs libpng over the rows. Kept apart because libpng reports failure by a long jump, which
 /// must not cross anything with a destructor.
 bool writeRows(png_structp png, png_infop info, const Plan& plan, int width, int height,
-               int filters, std::vector<std::uint8_t>& out, png_bytepp rows) {
+               Deflate deflate, std::vector<std::uint8_t>& out, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, append, flushNothing);
@@ -159,14 +166,15 @@ bool writeRows(png_structp png, png_infop info, const Plan& plan, int width, int
     }
     png_set_compression_level(png, BEST_COMPRESSION);
     png_set_compression_mem_level(png, MOST_MEMORY);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    png_set_compression_strategy(png, deflate.strategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, deflate.filters);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
     return true;
 }
 
-std::vector<std::uint8_t> encodeWith(const Plan& plan, int width, int height, int filters) {
+std::vector<std::uint8_t> encodeWith(const Plan& plan, int width, int height, Deflate deflate) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -178,7 +186,7 @@ std::vector<std::uint8_t> encodeWith(const Plan& plan, int width, int height, in
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = const_cast<png_bytep>(plan.bytes.data() + y * stride);
     std::vector<std::uint8_t> out;
-    const bool written = writeRows(png, info, plan, width, height, filters, out, rows.data());
+    const bool written = writeRows(png, info, plan, width, height, deflate, out, rows.data());
     png_destroy_write_struct(&png, &info);
     if (!written)
         throw BakeError("the PNG writer failed");
@@ -195,15 +203,18 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     if (image.width <= 0 || image.height <= 0)
         throw BakeError("an empty image cannot be written");
     const Plan plan = planFor(image);
-    // Filters only help where neighbouring bytes are values; palette indices are just names.
-    if (plan.layout == PngLayout::palette)
-        return encodeWith(plan, image.width, image.height, PNG_FILTER_NONE);
+    // Which mix compresses best depends on the picture: row filters help where neighbouring
+    // bytes are near values, and often on a palette whose colours run in order (a soft glow);
+    // zlib's filtered strategy suits filtered rows. Each is tried and the smallest kept, in a
+    // fixed order, so the same image always gives the same bytes.
     std::vector<std::uint8_t> best;
-    for (const int filters : std::array{PNG_ALL_FILTERS, PNG_FILTER_NONE}) {
-        auto bytes = encodeWith(plan, image.width, image.height, filters);
-        if (best.empty() || bytes.size() < best.size())
-            best = std::move(bytes);
-    }
+    for (const int filters : std::array{PNG_ALL_FILTERS, PNG_FILTER_NONE})
+        for (const int strategy : std::array{Z_DEFAULT_STRATEGY, Z_FILTERED}) {
+            auto bytes = encodeWith(plan, image.width, image.height,
+                                    {.filters = filters, .strategy = strategy});
+            if (best.empty() || bytes.size() < best.size())
+                best = std::move(bytes);
+        }
     return best;
 }
 
