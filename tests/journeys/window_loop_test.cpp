@@ -71,6 +71,25 @@ protected:
                  std::to_string(std::lround(at.x * SCALE)),
                  std::to_string(std::lround(at.y * SCALE)), "click", "1"});
     }
+    /// Waits for the game's window and plays the chosen level from the title; the window, or 0
+    /// when none appeared.
+    unsigned long toTheLevel(Process& game) {
+        const Outcome found = run({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
+                                   "--name", "^Wobbletrek$"},
+                                  scratch_.path(), environment_);
+        EXPECT_EQ(found.status, 0) << "no window appeared: " << game.err();
+        if (found.status != 0)
+            return 0;
+        const unsigned long window = std::stoul(found.out);
+        // The returning player is offered the day's reward first; a touch collects it.
+        std::this_thread::sleep_for(4s);
+        click(window, MIDDLE);
+        std::this_thread::sleep_for(1500ms);
+        click(window, TITLE_PLAY);
+        std::this_thread::sleep_for(1500ms);
+        click(window, LEVELS_PLAY);
+        return window;
+    }
 
     const Scratch scratch_;
     const VirtualScreen screen_{scratch_};
@@ -82,19 +101,8 @@ TEST_F(WindowLoop, ARunHeldUpUntilLostShowsItsResultsAgainAndClosesWithItsOutcom
     Process game({GAME_PROGRAM, "--data", data_.string(), "--size",
                   std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--log"},
                  scratch_.path(), environment_);
-    const Outcome found = run(
-        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Wobbletrek$"},
-        scratch_.path(), environment_);
-    ASSERT_EQ(found.status, 0) << "no window appeared: " << game.err();
-    const unsigned long window = std::stoul(found.out);
-
-    // The returning player is offered the day's reward first; a touch collects it.
-    std::this_thread::sleep_for(4s);
-    click(window, MIDDLE);
-    std::this_thread::sleep_for(1500ms);
-    click(window, TITLE_PLAY);
-    std::this_thread::sleep_for(1500ms);
-    click(window, LEVELS_PLAY);
+    const unsigned long window = toTheLevel(game);
+    ASSERT_NE(window, 0u);
     std::this_thread::sleep_for(5s);
     ASSERT_TRUE(game.running()) << game.err();
 
@@ -133,6 +141,48 @@ TEST_F(WindowLoop, ARunHeldUpUntilLostShowsItsResultsAgainAndClosesWithItsOutcom
         firstValue(save(), "SELECT value FROM scores WHERE name = 'classic' AND type = 'score'"),
         score);
     EXPECT_EQ(firstValue(save(), "SELECT value FROM configuration WHERE name = 'credit'"), credit);
+}
+
+TEST_F(WindowLoop, KeysAloneStartARunAndHoldTheHeroUpUntilItIsLost) {
+    Process game({GAME_PROGRAM, "--data", data_.string(), "--size",
+                  std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--log"},
+                 scratch_.path(), environment_);
+    // The menu takes no keys: the pointer brings the player to the run, and stays over the
+    // window, which so has the keyboard.
+    const unsigned long window = toTheLevel(game);
+    ASSERT_NE(window, 0u);
+    const auto give_up = std::chrono::steady_clock::now() + 120s;
+    while (levelsMade(game.out()) == 0 && std::chrono::steady_clock::now() < give_up &&
+           game.running())
+        std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(levelsMade(game.out()), 1u) << game.err();
+
+    // The climb key starts the run as a touch would, once the scene takes touches: until then
+    // it is pressed again. Play begins when the escape is over.
+    const auto played = [&] {
+        return game.out().find("cristallo #0: progress=") != std::string::npos;
+    };
+    ASSERT_FALSE(played());
+    while (!played() && std::chrono::steady_clock::now() < give_up && game.running()) {
+        xdotool({"key", "space"});
+        for (int tries = 0; tries < 10 && !played(); ++tries)
+            std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_TRUE(played()) << "the key did not start the run: " << game.err();
+
+    xdotool({"keydown", "space"});
+    while (firstValue(save(), "SELECT count(*) FROM scores") == "0" &&
+           std::chrono::steady_clock::now() < give_up && game.running())
+        std::this_thread::sleep_for(500ms);
+    xdotool({"keyup", "space"});
+    const std::string score =
+        firstValue(save(), "SELECT value FROM scores WHERE name = 'classic' AND type = 'score'");
+    ASSERT_FALSE(score.empty()) << "the run was not lost in time: " << game.out();
+    EXPECT_GT(std::stod(score), 0);
+
+    ASSERT_TRUE(askToClose(screen_.name(), window));
+    EXPECT_EQ(game.wait(20), 0) << game.err();
+    EXPECT_EQ(game.err().find("wobbletrek:"), std::string::npos) << game.err();
 }
 
 } // namespace
