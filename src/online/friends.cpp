@@ -342,9 +342,9 @@ void Friends::parseUserAchievements(const GraphReply& reply) {
         const auto record = p_.achievements.getAchievement(moved(*url));
         if (!record || record->identifier.empty())
             continue;
-        for (auto& known : cache_)
-            if (known.id == *user)
-                known.achievements[record->identifier] = record->points;
+        // The cache holds each friend once, so one look-up finds every entry of that id.
+        if (auto* known = entry(*user))
+            known->achievements[record->identifier] = record->points;
     }
 }
 

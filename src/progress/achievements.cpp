@@ -61,7 +61,8 @@ void Achievements::loadAchievements() {
             {.identifier = networkIdentifier(record), .percentComplete = record.percentComplete});
         s_.logger.log(fmt::format(
             "Achievement loaded: identifier={} percentComplete={} isCompleted={} isHidden={}",
-            record.identifier, record.percentComplete, record.isCompleted, record.isHidden));
+            record.identifier, utils::numberText(record.percentComplete), record.isCompleted,
+            record.isHidden));
         records_[record.identifier] = std::move(record);
     }
 }

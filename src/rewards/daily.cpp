@@ -3,6 +3,8 @@
 #include "progress/gamestate.h"
 #include "shell/database.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <string>
 
@@ -74,6 +76,16 @@ bool DailyReward::isDailyReward() {
         return false;
     if (time_ == 0)
         return true;
+    if (time_ - DAILY_LAPSE > *now) {
+        // The server's clock only moves on: a reward collected this far ahead of it was stamped
+        // by a time that was wrong, and waiting for that time would keep the reward away for
+        // years. The streak starts again, as after a lapse.
+        database_.damaged(fmt::format("held a daily reward collected at {}, later than the "
+                                      "server's time {}; a new streak begins",
+                                      time_, *now));
+        reset();
+        return false;
+    }
     if (time_ + DAILY_DAY < *now) {
         if (time_ + DAILY_LAPSE < *now) {
             reset();

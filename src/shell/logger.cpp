@@ -14,10 +14,9 @@ std::string Logger::printable(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         // Replies and files reach the log as they came: a control character in them would
-        // move the cursor, clear the screen or break the line of whoever reads it.
-        if (byte == '\\')
-            shown += "\\\\";
-        else if (byte == '\n')
+        // move the cursor, clear the screen or break the line of whoever reads it. Printable
+        // text, a backslash too, is printed as it stands.
+        if (byte == '\n')
             shown += "\\n";
         else if (byte == '\r')
             shown += "\\r";

@@ -24,7 +24,8 @@ public:
     /// bound values, tokens or secrets.
     void log(std::string_view text) const;
 
-    /// `text` with each control character and backslash written as an escape (`\x1b`, `\n`).
+    /// `text` with each control character written as an escape (`\x1b`, `\n`); printable
+    /// characters are kept as they are.
     static std::string printable(std::string_view text);
 
 private:

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 namespace wobbletrek {
 namespace {
 
@@ -64,6 +67,17 @@ TEST_F(EventsTest, CrystalPowersKeepTheirFractions) {
         "SELECT percentComplete FROM achievements_status s JOIN achievements a ON a.id = s.id "
         "WHERE a.achievement_identifier = 'medic'");
     EXPECT_DOUBLE_EQ(std::get<double>(stored.at(0).at("percentComplete")), 100.0 * 7 / 30);
+
+    // Read back at the next start, the fraction is logged as the game writes numbers.
+    std::ostringstream lines;
+    const Logger logger{true, lines};
+    Achievements reread{
+        {save.database, logger, save.files, save.told, save.told, save.told, save.texts},
+        save.device};
+    reread.loadAchievements();
+    EXPECT_NE(lines.str().find("identifier=medic percentComplete=23.333333333333 isCompleted="),
+              std::string::npos)
+        << lines.str();
 }
 
 TEST_F(EventsTest, TheRealZibboCompletesAtAHundredGames) {

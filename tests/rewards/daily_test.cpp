@@ -44,7 +44,11 @@ TEST_F(DailyTest, TheNextDayComesAfterADayAndLapsesAfterTwo) {
     for (const auto& c : std::vector<Case>{{DAILY_DAY, false, 2},
                                            {DAILY_DAY + 1, true, 2},
                                            {DAILY_LAPSE, true, 2},
-                                           {DAILY_LAPSE + 1, false, 1}}) {
+                                           {DAILY_LAPSE + 1, false, 1},
+                                           // A collection ahead of the server's clock.
+                                           {-DAILY_LAPSE, false, 2},
+                                           {-DAILY_LAPSE - 1, false, 1},
+                                           {-80'000'000'000, false, 1}}) {
         database.exec("UPDATE configuration SET value = ? WHERE name = 'daily_reward_time'",
                       {std::to_string(T)});
         database.exec("UPDATE configuration SET value = '2' WHERE name = 'daily_reward_count'");

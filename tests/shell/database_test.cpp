@@ -282,7 +282,12 @@ TEST(LoggerTest, PrintsOnlyWhenOnAndCutsLongLines) {
     on.log(
         "time --> RESPONSE TIME: \x1b[2J\x1b]0;owned\x07 1\r\nDATABASE OPEN\t\\x1b \x7f\xc3\xa9");
     EXPECT_EQ(out.str(), "time --> RESPONSE TIME: \\x1b[2J\\x1b]0;owned\\x07 1\\r\\nDATABASE "
-                         "OPEN\\t\\\\x1b \\x7f\xc3\xa9\n");
+                         "OPEN\\t\\x1b \\x7f\xc3\xa9\n");
+    // Printable text is printed as it stands: a reply's escaped quote keeps its one backslash.
+    out.str("");
+    on.log(R"(time --> RESPONSE TIME: {"at":"12\/31","q":"\"x\""})");
+    EXPECT_EQ(out.str(), R"(time --> RESPONSE TIME: {"at":"12\/31","q":"\"x\""})"
+                         "\n");
 }
 
 } // namespace

@@ -133,13 +133,16 @@ std::vector<std::string> SingleInstance::received() {
         char buffer[4096];
         for (;;) {
             const ssize_t got = read(held.fd, buffer, sizeof buffer);
-            if (got > 0 && held.address.size() < MOST_BYTES) {
-                held.address.append(buffer, std::min(static_cast<std::size_t>(got),
-                                                     MOST_BYTES - held.address.size()));
+            if (got > 0 && held.address.size() + static_cast<std::size_t>(got) <= MOST_BYTES) {
+                held.address.append(buffer, static_cast<std::size_t>(got));
                 continue;
             }
-            if (got > 0)
-                continue; // past the longest address: the rest is read and dropped
+            if (got > 0) {
+                // Longer than any address: the writer is shut out, so that one who keeps writing
+                // never holds a frame up.
+                close(held.fd);
+                return true;
+            }
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

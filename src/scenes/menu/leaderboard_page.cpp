@@ -146,8 +146,14 @@ FriendRow::FriendRow(LeaderboardShared& shared, const FriendStruct& entry, Leade
         ShadowText& title = shared.text(*this, rank.name, 26);
         title.setColor(newGradient(times(rank.color, 0.65), rank.color));
         LeaderboardShared::fit(title, std::min(0.575 * w, room));
-        placeLeft(title, textX, r * 0.62);
-        plateUnder(s.engine.display(), title, plateFor(times(rank.color, 0.825)));
+        // The rank's plate keeps to the room under the name, clear of its last line.
+        const PlateLook plate = plateFor(times(rank.color, 0.825));
+        const double top = name_->contentBounds().bottom() + plate.padY + plate.outline + 1;
+        const double bottom = r - m / 2 - plate.padY - plate.outline;
+        title.scale(std::min(title.getXScale(), (bottom - top) / title.getHeight()));
+        const double half = title.contentBounds().height / 2;
+        placeLeft(title, textX, std::clamp(r * 0.62, top + half, bottom - half));
+        plateUnder(s.engine.display(), title, plate);
     }
 
     if (stats) {

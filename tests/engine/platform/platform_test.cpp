@@ -159,6 +159,21 @@ TEST_F(SingleInstanceTest, SilentOrSlowConnectionsNeverHoldUpAHandOver) {
     EXPECT_LE(first->received().size(), SingleInstance::MOST_PENDING);
 }
 
+TEST_F(SingleInstanceTest, AWriterPastTheLongestAddressIsShutOut) {
+    auto first = SingleInstance::claim(folder_);
+    ASSERT_TRUE(first);
+    const int flood = connectTo(folder_);
+    const std::string chunk(16 * 1024, 'x');
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(write(flood, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+    EXPECT_TRUE(first->received().empty());
+    // The game has closed its end: the next write finds no reader.
+    EXPECT_LT(send(flood, "x", 1, MSG_NOSIGNAL), 0);
+    close(flood);
+    EXPECT_TRUE(SingleInstance::handOver(folder_, "wobbletrek://after"));
+    EXPECT_EQ(first->received(), std::vector<std::string>{"wobbletrek://after"});
+}
+
 TEST_F(SingleInstanceTest, WorksInAFolderWhosePathIsTooLongForASocket) {
     const auto deep = folder_ / std::string(120, 'd');
     std::filesystem::create_directories(deep);
