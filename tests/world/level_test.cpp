@@ -82,6 +82,14 @@ protected:
     WorldClock worldClock;
 };
 
+/// Where an object stands among the world's children, 1 the farthest; 0 when it is not there.
+int placeIn(ParallaxWorld& parallax, const DisplayObject* object) {
+    for (int i = 1; i <= parallax.numChildren(); ++i)
+        if (&parallax.child(i) == object)
+            return i;
+    return 0;
+}
+
 TEST_F(LevelWorld, ALevelHasTwentyOneNearSevenDistantAndFourFarBlocks) {
     World& world = makeWorld();
     world.createLevel(1, 1, 2);
@@ -311,12 +319,7 @@ TEST_F(LevelWorld, StarsComeOutAsTheSkyDarksAndFadeWithTheLight) {
     world.createLevel(1, 1, 1);
     world.moveCamera({0, 0, -375});
     ParallaxWorld& parallax = world.parallax();
-    const auto place = [&](const DisplayObject* object) {
-        for (int i = 1; i <= parallax.numChildren(); ++i)
-            if (&parallax.child(i) == object)
-                return i;
-        return 0;
-    };
+    const auto place = [&](const DisplayObject* object) { return placeIn(parallax, object); };
     const int stars = place(world.nightSky());
     for (const WorldObject* block : group(world, "level1")) {
         if (!block->created())
@@ -335,12 +338,7 @@ TEST_F(LevelWorld, TheNightSkyLiesBehindEveryRowOfClouds) {
         world.refreshWorld();
         world.moveCamera({0, 0, -375});
         ParallaxWorld& parallax = world.parallax();
-        const auto place = [&](const DisplayObject* object) {
-            for (int i = 1; i <= parallax.numChildren(); ++i)
-                if (&parallax.child(i) == object)
-                    return i;
-            return 0;
-        };
+        const auto place = [&](const DisplayObject* object) { return placeIn(parallax, object); };
         const auto clouds = group(world, "weather");
         ASSERT_FALSE(clouds.empty());
         std::set<double> rows;

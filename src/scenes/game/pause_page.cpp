@@ -150,15 +150,7 @@ void PausePage::buildButtons() {
     music_->setPosition(-step / 2, below);
     sound_ = &makeToggle("soundToggle", guarded([this] { touchSound(); }));
     sound_->setPosition(step / 2, below);
-    // Both toggles keep one size of words, that of the longest of their four labels, so that
-    // neither changes size when it is pressed.
-    Translation& words = services_.translation;
-    for (const char* key : {"button_text_musicon", "button_text_musicoff", "button_text_soundson",
-                            "button_text_soundsoff"}) {
-        music_->setText(words.getLocalizedString(key));
-        if (const ShadowText* label = music_->restingText())
-            labelScale_ = std::min(labelScale_, label->getXScale());
-    }
+    fitLabels();
     relabel(AudioKind::music);
     relabel(AudioKind::sound);
 }
@@ -311,6 +303,18 @@ void PausePage::touchQuit() {
 
 // The audio.
 
+// Both toggles keep one size of words, that of the longest of their four labels, so that neither
+// changes size when it is pressed.
+void PausePage::fitLabels() {
+    Translation& words = services_.translation;
+    for (const char* key : {"button_text_musicon", "button_text_musicoff", "button_text_soundson",
+                            "button_text_soundsoff"}) {
+        music_->setText(words.getLocalizedString(key));
+        if (const ShadowText* label = music_->restingText())
+            labelScale_ = std::min(labelScale_, label->getXScale());
+    }
+}
+
 void PausePage::relabel(AudioKind kind) {
     const GameVars& v = scene_.vars();
     Button& toggle = kind == AudioKind::music ? *music_ : *sound_;
@@ -364,15 +368,7 @@ void PausePage::stepAudio(int step) {
         services_.mixer.fadeOut(v.game_phase == GamePhase::gameover ? "music01" : "music02",
                                 SILENT_FADE);
     }
-    // Both toggles keep one size of words, that of the longest of their four labels, so that
-    // neither changes size when it is pressed.
-    Translation& words = services_.translation;
-    for (const char* key : {"button_text_musicon", "button_text_musicoff", "button_text_soundson",
-                            "button_text_soundsoff"}) {
-        music_->setText(words.getLocalizedString(key));
-        if (const ShadowText* label = music_->restingText())
-            labelScale_ = std::min(labelScale_, label->getXScale());
-    }
+    fitLabels();
     relabel(AudioKind::music);
     relabel(AudioKind::sound);
 }

@@ -81,6 +81,7 @@ private:
     void buildButtons();
     Button& makeAction(std::string name, std::string_view image, Action command);
     Button& makeToggle(std::string name, Action command);
+    void fitLabels();
     void relabel(AudioKind kind);
     /// Stores a level and sets its channels.
     void applyLevel(AudioKind kind, int level);
